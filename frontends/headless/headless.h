@@ -1,0 +1,66 @@
+#pragma once
+// The headless front end: virtual frames that cost no wall time, scripted input, and the screen
+// as the window would show it, for tests, previews and tools.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "frontends/headless/script.h"
+#include "platform/front_end.h"
+#include "platform/machine.h"
+#include "platform/scan_out.h"
+
+namespace frontend {
+
+enum class RunResult {
+  kExited,           // the program ended; exitCode holds its code
+  kWaitingForInput,  // the script was used up and the program sat waiting for input
+  kFrameLimit,       // the run passed its frame limit
+};
+
+struct RunOutcome {
+  RunResult result = RunResult::kExited;
+  int exitCode = 0;
+  uint64_t frames = 0;
+};
+
+class HeadlessFrontEnd : public platform::FrontEnd {
+ public:
+  HeadlessFrontEnd() = default;
+  void Attach(platform::Machine& machine) { machine_ = &machine; }
+
+  void SetScript(std::vector<ScriptEvent> events);
+  void AddEvents(const std::vector<ScriptEvent>& events);
+  uint64_t frameLimit = 5'000'000;
+
+  // Called at every retrace start, and at every mark of the script (with its label).
+  std::function<void(uint64_t frame)> onRetrace;
+  std::function<void(const ScriptEvent& mark)> onMark;
+
+  // The screen as it is now, pointer included.
+  const platform::ScanOut& Screen();
+  uint64_t IdleWaits() const { return idleWaits_; }
+
+  uint64_t HostTicks() override { return 0; }
+  void WaitUntil(uint64_t ticks) override;
+  void RetraceStarted(uint64_t frame) override;
+  void WaitForInput() override;
+
+ private:
+  void Deliver(const ScriptEvent& event);
+  uint64_t DueTick(const ScriptEvent& event) const;
+  void DeliverDue(uint64_t ticks);
+
+  platform::Machine* machine_ = nullptr;
+  std::deque<ScriptEvent> script_;
+  uint64_t lastDeliveryTick_ = 0;
+  uint64_t idleWaits_ = 0;
+  platform::ScanOut scanOut_;
+};
+
+// Runs the program on the machine until it ends, the script runs out, or the frame limit.
+RunOutcome RunHeadless(platform::Machine& machine, void (*program)());
+
+}  // namespace frontend

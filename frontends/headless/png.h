@@ -1,0 +1,15 @@
+#pragma once
+// Screens as indexed PNG files: the 16 colour indices with the DAC colours as the palette.
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+
+namespace frontend {
+
+// Writes a width x height picture of indices 0..15; `palette` holds 16 0xAARRGGBB colours.
+// Returns an empty string on success, else what went wrong.
+std::string WriteIndexedPng(const std::filesystem::path& path, int width, int height,
+                            std::span<const uint8_t> indices, std::span<const uint32_t> palette);
+
+}  // namespace frontend

@@ -1,0 +1,317 @@
+#include "frontends/sdl/sdl_front_end.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "frontends/headless/png.h"
+#include "frontends/sdl/key_map.h"
+#include "platform/run_time.h"
+
+namespace frontend {
+
+namespace {
+
+constexpr const char* kTitle = "PLANE ZERO reader";
+constexpr int kWidth = 640, kHeight = 480;
+
+}  // namespace
+
+SdlFrontEnd::SdlFrontEnd() = default;
+
+SdlFrontEnd::~SdlFrontEnd() {
+  sharp_.reset();
+  screen_.reset();
+  renderer_.reset();
+  window_.reset();
+  SDL_Quit();
+}
+
+bool SdlFrontEnd::Open(std::string& error) {
+  SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_MODE_WARP, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  SDL_Rect usable{0, 0, kWidth, kHeight};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  // Leave room for the window's frame.
+  const int scale = WholeScale(usable.w, usable.h - 64);
+  window_.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 kWidth * scale, kHeight * scale,
+                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+  if (!window_) {
+    error = SDL_GetError();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_.get(), kWidth / 2, kHeight / 2);
+  renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_TARGETTEXTURE));
+  if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+  if (!renderer_) {
+    error = SDL_GetError();
+    return false;
+  }
+  screen_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+                                  SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight));
+  if (!screen_) {
+    error = SDL_GetError();
+    return false;
+  }
+  SDL_SetTextureScaleMode(screen_.get(), SDL_ScaleModeNearest);
+  SDL_ShowCursor(SDL_DISABLE);
+  frequency_ = SDL_GetPerformanceFrequency();
+  start_ = SDL_GetPerformanceCounter();
+  UpdateTitle();
+  return true;
+}
+
+uint64_t SdlFrontEnd::HostTicks() {
+  const unsigned __int128 elapsed = SDL_GetPerformanceCounter() - start_;
+  return static_cast<uint64_t>(elapsed * platform::kTicksPerSecond / frequency_);
+}
+
+void SdlFrontEnd::WaitUntil(uint64_t ticks) {
+  while (true) {
+    const uint64_t now = HostTicks();
+    if (now >= ticks) break;
+    const uint64_t ms = ((ticks - now) * 1000 + platform::kTicksPerSecond - 1) /
+                        platform::kTicksPerSecond;
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max<uint64_t>(ms, 1)))) {
+      Handle(event);
+      while (SDL_PollEvent(&event)) Handle(event);
+    }
+  }
+}
+
+void SdlFrontEnd::RetraceStarted(uint64_t) {
+  Present(false);
+  if (titleFlashUntil_ && HostTicks() > titleFlashUntil_) {
+    titleFlashUntil_ = 0;
+    UpdateTitle();
+  }
+}
+
+void SdlFrontEnd::WaitForInput() {
+  const uint64_t activity = machine_->Activity();
+  FollowProgramPointer();
+  while (machine_->Activity() == activity) {
+    Present(false);
+    SDL_Event event;
+    const int timeoutMs = titleFlashUntil_ ? 250 : -1;
+    if (SDL_WaitEventTimeout(&event, timeoutMs)) {
+      Handle(event);
+      while (SDL_PollEvent(&event)) Handle(event);
+    }
+    if (titleFlashUntil_ && HostTicks() > titleFlashUntil_) {
+      titleFlashUntil_ = 0;
+      UpdateTitle();
+    }
+  }
+}
+
+Rect SdlFrontEnd::ScreenPlace() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
+  return ScreenRect(w, h);
+}
+
+void SdlFrontEnd::Present(bool force) {
+  const bool changed = scanOut_.Update(*machine_);
+  if (!changed && !force && !exposed_) return;
+  exposed_ = false;
+  SDL_UpdateTexture(screen_.get(), nullptr, scanOut_.Pixels().data(), kWidth * 4);
+  const Rect place = ScreenPlace();
+  const SDL_Rect destination{place.x, place.y, place.w, place.h};
+  SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+  SDL_RenderClear(renderer_.get());
+  const int scale = std::max(1, std::min(place.w / kWidth, place.h / kHeight));
+  if (place.w == kWidth * scale || place.w < kWidth) {
+    SDL_SetTextureScaleMode(screen_.get(), place.w < kWidth ? SDL_ScaleModeLinear
+                                                              : SDL_ScaleModeNearest);
+    SDL_RenderCopy(renderer_.get(), screen_.get(), nullptr, &destination);
+  } else {
+    // Sharp scaling: whole pixels to the largest multiple, then a smooth pass for the rest.
+    if (sharpScale_ != scale) {
+      sharp_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_TARGET, kWidth * scale, kHeight * scale));
+      if (sharp_) SDL_SetTextureScaleMode(sharp_.get(), SDL_ScaleModeLinear);
+      sharpScale_ = scale;
+    }
+    SDL_SetTextureScaleMode(screen_.get(), SDL_ScaleModeNearest);
+    if (sharp_ && SDL_SetRenderTarget(renderer_.get(), sharp_.get()) == 0) {
+      SDL_RenderCopy(renderer_.get(), screen_.get(), nullptr, nullptr);
+      SDL_SetRenderTarget(renderer_.get(), nullptr);
+      SDL_RenderCopy(renderer_.get(), sharp_.get(), nullptr, &destination);
+    } else {
+      SDL_RenderCopy(renderer_.get(), screen_.get(), nullptr, &destination);
+    }
+  }
+  SDL_RenderPresent(renderer_.get());
+}
+
+void SdlFrontEnd::SendKey(int code, bool release) {
+  if (code > 0xFF) machine_->KeyboardByte(static_cast<uint8_t>(code >> 8));
+  machine_->KeyboardByte(static_cast<uint8_t>((code & 0x7F) | (release ? 0x80 : 0)));
+}
+
+void SdlFrontEnd::ReleaseEverything() {
+  for (int code : heldKeys_) SendKey(code, true);
+  heldKeys_.clear();
+  for (int button = 0; button < 3; ++button) machine_->MouseButton(button, false);
+  SetCaptured(false);
+}
+
+void SdlFrontEnd::HandleKey(const SDL_KeyboardEvent& key) {
+  const bool down = key.type == SDL_KEYDOWN;
+  const SDL_Keymod mods = SDL_GetModState();
+  if (down) {
+    // The window's own keys never reach the machine.
+    if (key.keysym.scancode == SDL_SCANCODE_RETURN && (mods & KMOD_ALT)) {
+      if (!key.repeat) ToggleFullscreen();
+      return;
+    }
+    if (key.keysym.scancode == SDL_SCANCODE_F10 && (mods & KMOD_CTRL)) {
+      if (!key.repeat && !fullscreen_) SetCaptured(false);
+      return;
+    }
+    if (key.keysym.scancode == SDL_SCANCODE_F5 && (mods & KMOD_CTRL)) {
+      if (!key.repeat) SaveScreenshot();
+      return;
+    }
+  }
+  if (key.repeat) return;  // the port keeps the make code while a key is down
+  const int code = Set1CodeFor(key.keysym.scancode);
+  if (code < 0) return;
+  if (down) {
+    heldKeys_.insert(code);
+  } else {
+    if (!heldKeys_.erase(code)) return;  // its press went to the window, not the machine
+  }
+  SendKey(code, !down);
+}
+
+void SdlFrontEnd::Handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      throw platform::ProgramEnd{0};
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      HandleKey(event.key);
+      break;
+    case SDL_MOUSEMOTION:
+      if (captured_) {
+        machine_->MouseMotion(event.motion.xrel, event.motion.yrel);
+      } else {
+        int x = 0, y = 0;
+        int ww = 0, wh = 0, ow = 0, oh = 0;
+        SDL_GetWindowSize(window_.get(), &ww, &wh);
+        SDL_GetRendererOutputSize(renderer_.get(), &ow, &oh);
+        const double ratio = ww > 0 ? static_cast<double>(ow) / ww : 1.0;
+        WindowToScreen(ScreenPlace(), event.motion.x * ratio, event.motion.y * ratio, x, y);
+        machine_->MouseMoveTo(x, y);
+      }
+      lastPointerX_ = machine_->mouse.X();
+      lastPointerY_ = machine_->mouse.Y();
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+      if (event.button.button == SDL_BUTTON_MIDDLE && down && captured_ && !fullscreen_) {
+        SetCaptured(false);
+        break;
+      }
+      if (!captured_ && down && event.button.button == SDL_BUTTON_LEFT) {
+        SetCaptured(true);  // the capturing click is the window's, not the reader's
+        break;
+      }
+      const int button = event.button.button == SDL_BUTTON_LEFT    ? 0
+                         : event.button.button == SDL_BUTTON_RIGHT ? 1
+                                                                   : 2;
+      if (captured_ || !down) machine_->MouseButton(button, down);
+      break;
+    }
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        ReleaseEverything();
+      } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                 event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        exposed_ = true;
+        Present(true);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlFrontEnd::SetCaptured(bool captured) {
+  if (fullscreen_) captured = true;
+  if (captured == captured_) return;
+  captured_ = captured;
+  SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE);
+  UpdateTitle();
+}
+
+void SdlFrontEnd::ToggleFullscreen() {
+  fullscreen_ = !fullscreen_;
+  SDL_SetWindowFullscreen(window_.get(), fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (fullscreen_) {
+    SetCaptured(true);
+  } else {
+    SetCaptured(false);
+  }
+  exposed_ = true;
+}
+
+// When the program moves the pointer, an uncaptured host pointer goes with it, so the next host
+// motion starts from where the program put it.
+void SdlFrontEnd::FollowProgramPointer() {
+  if (captured_ || !machine_->mouse.Present()) return;
+  const int x = machine_->mouse.X(), y = machine_->mouse.Y();
+  if (x == lastPointerX_ && y == lastPointerY_) return;
+  if (!(SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_MOUSE_FOCUS)) return;
+  int ww = 0, wh = 0, ow = 0, oh = 0;
+  SDL_GetWindowSize(window_.get(), &ww, &wh);
+  SDL_GetRendererOutputSize(renderer_.get(), &ow, &oh);
+  const double ratio = ow > 0 ? static_cast<double>(ww) / ow : 1.0;
+  double wx = 0, wy = 0;
+  ScreenToWindow(ScreenPlace(), x, y, wx, wy);
+  SDL_WarpMouseInWindow(window_.get(), static_cast<int>(wx * ratio), static_cast<int>(wy * ratio));
+  lastPointerX_ = x;
+  lastPointerY_ = y;
+}
+
+void SdlFrontEnd::SaveScreenshot() {
+  scanOut_.Update(*machine_);
+  std::string name;
+  for (int n = 1;; ++n) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "zintal%03d.png", n);
+    if (!std::filesystem::exists(buffer)) {
+      name = buffer;
+      break;
+    }
+  }
+  const std::string problem = WriteIndexedPng(name, kWidth, kHeight, scanOut_.Indices(),
+                                              scanOut_.Colours());
+  UpdateTitle(problem.empty() ? "saved " + name : problem);
+  titleFlashUntil_ = HostTicks() + 2 * platform::kTicksPerSecond;
+}
+
+void SdlFrontEnd::UpdateTitle(const std::string& flash) {
+  std::string title = kTitle;
+  if (!flash.empty()) {
+    title += " - " + flash;
+  } else if (fullscreen_) {
+    title += " - Alt+Enter: window";
+  } else if (captured_) {
+    title += " - Ctrl+F10 or middle button releases the mouse";
+  } else {
+    title += " - click to capture the mouse";
+  }
+  SDL_SetWindowTitle(window_.get(), title.c_str());
+}
+
+}  // namespace frontend

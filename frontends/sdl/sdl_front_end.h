@@ -1,0 +1,69 @@
+#pragma once
+// The window: shows the machine's screen, feeds keys and the mouse into it, and runs its clock
+// at 60 frames a second from the host's high-resolution counter.
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "frontends/sdl/viewport.h"
+#include "platform/front_end.h"
+#include "platform/machine.h"
+#include "platform/scan_out.h"
+
+namespace frontend {
+
+struct SdlDeleter {
+  void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+  void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+  void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+};
+template <typename T>
+using SdlPtr = std::unique_ptr<T, SdlDeleter>;
+
+class SdlFrontEnd : public platform::FrontEnd {
+ public:
+  SdlFrontEnd();
+  ~SdlFrontEnd() override;
+  // False with a message when no window can be opened.
+  bool Open(std::string& error);
+  void Attach(platform::Machine& machine) { machine_ = &machine; }
+
+  uint64_t HostTicks() override;
+  void WaitUntil(uint64_t ticks) override;
+  void RetraceStarted(uint64_t frame) override;
+  void WaitForInput() override;
+
+ private:
+  void Handle(const SDL_Event& event);
+  void HandleKey(const SDL_KeyboardEvent& key);
+  void SendKey(int code, bool release);
+  void ReleaseEverything();
+  void SetCaptured(bool captured);
+  void ToggleFullscreen();
+  void Present(bool force);
+  void SaveScreenshot();
+  void UpdateTitle(const std::string& flash = {});
+  void FollowProgramPointer();
+  Rect ScreenPlace() const;
+
+  platform::Machine* machine_ = nullptr;
+  SdlPtr<SDL_Window> window_;
+  SdlPtr<SDL_Renderer> renderer_;
+  SdlPtr<SDL_Texture> screen_;
+  SdlPtr<SDL_Texture> sharp_;  // the screen at a whole multiple, for the final smooth pass
+  int sharpScale_ = 0;
+  platform::ScanOut scanOut_;
+  uint64_t start_ = 0;
+  uint64_t frequency_ = 1;
+  bool captured_ = false;
+  bool fullscreen_ = false;
+  bool exposed_ = true;
+  std::set<int> heldKeys_;
+  int lastPointerX_ = -1, lastPointerY_ = -1;
+  uint64_t titleFlashUntil_ = 0;
+};
+
+}  // namespace frontend

@@ -1,0 +1,42 @@
+#include "frontends/sdl/viewport.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace frontend {
+
+namespace {
+constexpr int kWidth = 640, kHeight = 480;
+}
+
+int WholeScale(int width, int height) {
+  return std::max(1, std::min(width / kWidth, height / kHeight));
+}
+
+Rect ScreenRect(int width, int height) {
+  Rect rect;
+  if (width * kHeight >= height * kWidth) {  // wider than 4:3: bars left and right
+    rect.h = height;
+    rect.w = height * kWidth / kHeight;
+  } else {
+    rect.w = width;
+    rect.h = width * kHeight / kWidth;
+  }
+  rect.x = (width - rect.w) / 2;
+  rect.y = (height - rect.h) / 2;
+  return rect;
+}
+
+void WindowToScreen(const Rect& rect, double windowX, double windowY, int& x, int& y) {
+  const double sx = (windowX - rect.x) * kWidth / std::max(1, rect.w);
+  const double sy = (windowY - rect.y) * kHeight / std::max(1, rect.h);
+  x = std::clamp(static_cast<int>(std::floor(sx)), 0, kWidth - 1);
+  y = std::clamp(static_cast<int>(std::floor(sy)), 0, kHeight - 1);
+}
+
+void ScreenToWindow(const Rect& rect, int x, int y, double& windowX, double& windowY) {
+  windowX = rect.x + (x + 0.5) * rect.w / kWidth;
+  windowY = rect.y + (y + 0.5) * rect.h / kHeight;
+}
+
+}  // namespace frontend

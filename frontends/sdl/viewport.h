@@ -1,0 +1,20 @@
+#pragma once
+// Where the 640x480 screen lies in a window, and window positions back to screen pixels.
+
+namespace frontend {
+
+struct Rect {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+// The largest whole multiple of 640x480 that fits `width` x `height` (at least 1).
+int WholeScale(int width, int height);
+// The screen's place in a drawable of this size: 4:3 with black bars, centred.
+Rect ScreenRect(int width, int height);
+// A window position (in the same units as `rect`) to a screen pixel: floored, then clamped to
+// 0..639 and 0..479.
+void WindowToScreen(const Rect& rect, double windowX, double windowY, int& x, int& y);
+// A screen pixel to the centre of its place in the window.
+void ScreenToWindow(const Rect& rect, int x, int y, double& windowX, double& windowY);
+
+}  // namespace frontend

@@ -1,0 +1,52 @@
+#pragma once
+// The frame clock: emulated time, and the vertical retrace it produces.
+//
+// Time is counted in ticks of 1/16 scan line. A frame of mode 12h has 525 lines at 60 frames a
+// second; vertical retrace (input status 1, bit 3) is lines 490 and 491 of each frame.
+#include <cstdint>
+
+namespace platform {
+
+class FrontEnd;
+
+inline constexpr uint64_t kTicksPerLine = 16;
+inline constexpr uint64_t kLinesPerFrame = 525;
+inline constexpr uint64_t kTicksPerFrame = kTicksPerLine * kLinesPerFrame;
+inline constexpr uint64_t kFramesPerSecond = 60;
+inline constexpr uint64_t kTicksPerSecond = kTicksPerFrame * kFramesPerSecond;
+inline constexpr uint64_t kRetraceStart = 490 * kTicksPerLine;  // offset within a frame
+inline constexpr uint64_t kRetraceEnd = 492 * kTicksPerLine;
+
+class FrameClock {
+ public:
+  explicit FrameClock(FrontEnd& frontEnd) : frontEnd_(frontEnd) {}
+
+  uint64_t Now() const { return now_; }
+  uint64_t Frame() const { return now_ / kTicksPerFrame; }
+  static bool InRetraceAt(uint64_t ticks);
+  static uint64_t NextTransitionAfter(uint64_t ticks);
+
+  // One read of the retrace bit. A read costs one tick; a program that reads the same value a
+  // third time in a row is spinning on the bit, so the clock skips to the bit's next change
+  // (sleeping in real time, instantly in virtual time).
+  bool ReadRetrace();
+
+  // Moves emulated time forward to `ticks`, announcing every retrace start on the way.
+  void AdvanceTo(uint64_t ticks);
+
+  // Takes emulated time up to the host clock when it lags by more than a frame (after the
+  // program sat waiting for input): those frames were idle, nothing is owed for them.
+  void CatchUp();
+
+  // Counts every move of time, for the machine's idle detection.
+  uint64_t Moves() const { return moves_; }
+
+ private:
+  FrontEnd& frontEnd_;
+  uint64_t now_ = 0;
+  uint64_t moves_ = 0;
+  bool lastBit_ = false;
+  int sameReads_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+#pragma once
+// The mouse driver behind interrupt 33h. Functions (AX in):
+//   0  reset: AX = FFFFh with a mouse (BX = buttons), pointer hidden, centred, full range
+//   1  show pointer: raises the visibility counter, never above 0
+//   2  hide pointer: lowers the visibility counter; the pointer is visible only at 0
+//   3  state: BX = buttons (bit 0 left, bit 1 right, bit 2 middle), CX = x, DX = y
+//   4  set position: CX = x, DX = y, clamped to the range
+//   7  horizontal range: CX = minimum, DX = maximum
+//   8  vertical range: CX = minimum, DX = maximum
+// Without a mouse no driver answers: every call returns with the registers untouched.
+// The pointer is drawn by the front end over the screen, never into display memory.
+#include <cstdint>
+
+namespace platform {
+
+struct Registers {
+  uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
+};
+
+class MouseDriver {
+ public:
+  explicit MouseDriver(bool present) : present_(present) {}
+
+  // Returns true when the call changed what the driver shows or reports.
+  bool Call(Registers& regs);
+
+  // Host side: motion in pixels (counted and clamped as the driver counts mickeys), absolute
+  // placement, and buttons (0 left, 1 right, 2 middle).
+  bool MoveBy(int dx, int dy);
+  bool MoveTo(int x, int y);
+  bool SetButton(int button, bool down);
+
+  bool Present() const { return present_; }
+  bool PointerVisible() const { return present_ && counter_ == 0; }
+  int X() const { return x_; }
+  int Y() const { return y_; }
+  uint8_t Buttons() const { return buttons_; }
+  int Counter() const { return counter_; }
+
+ private:
+  void Reset();
+  bool Clamp();
+
+  bool present_;
+  int counter_ = -1;
+  int x_ = 320, y_ = 240;
+  int minX_ = 0, maxX_ = 639, minY_ = 0, maxY_ = 479;
+  uint8_t buttons_ = 0;
+};
+
+}  // namespace platform

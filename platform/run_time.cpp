@@ -1,0 +1,138 @@
+#include "platform/run_time.h"
+
+#include <cstdio>
+#include <cctype>
+#include <string>
+
+#include "platform/machine.h"
+
+namespace platform {
+
+RunTime::~RunTime() {
+  for (auto& [block, bytes] : blocks_) delete[] block;
+}
+
+uint8_t* RunTime::Take(uint32_t bytes) {
+  if (bytes > heapLimit_ - inUse_) return nullptr;
+  auto* block = new uint8_t[bytes == 0 ? 1 : bytes]();
+  blocks_[block] = bytes;
+  inUse_ += bytes;
+  return block;
+}
+
+void RunTime::GiveBack(uint8_t* block, uint32_t bytes) {
+  const auto found = blocks_.find(block);
+  if (found == blocks_.end()) {
+    faults_.push_back("a block of " + std::to_string(bytes) + " bytes given back that was never taken");
+    return;
+  }
+  if (found->second != bytes) {
+    faults_.push_back("a block of " + std::to_string(found->second) + " bytes given back as " +
+                      std::to_string(bytes) + " bytes");
+  }
+  inUse_ -= found->second;
+  delete[] block;
+  blocks_.erase(found);
+}
+
+void RunTime::WriteOut(std::string_view text) {
+  out_ += text;
+  if (echo_) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+  }
+}
+
+void RunTime::WriteErr(std::string_view text) {
+  err_ += text;
+  if (echo_) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+  }
+}
+
+std::string PlaceName(const std::source_location& here) {
+  const std::string_view full = here.function_name();
+  const size_t paren = full.find('(');
+  const std::string_view head = full.substr(0, paren);
+  size_t begin = head.size();
+  while (begin > 0) {
+    const char c = head[begin - 1];
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) break;
+    --begin;
+  }
+  return std::string(head.substr(begin));
+}
+
+uint8_t* GetMem(uint16_t bytes, Here here) {
+  Machine& m = CurrentMachine();
+  uint8_t* block = m.runTime.Take(bytes);
+  m.trace.Record(TraceKind::kHeapTake, bytes, block ? 0 : kHeapOverflow);
+  if (!block) RunError(kHeapOverflow, here);
+  return block;
+}
+
+void FreeMem(uint8_t* block, uint16_t bytes) {
+  Machine& m = CurrentMachine();
+  m.trace.Record(TraceKind::kHeapGiveBack, bytes);
+  m.runTime.GiveBack(block, bytes);
+}
+
+void WriteLine(std::string_view text) {
+  Machine& m = CurrentMachine();
+  m.trace.Record(TraceKind::kConsole, static_cast<uint32_t>(text.size()));
+  m.runTime.WriteOut(std::string(text) + "\n");
+}
+
+void Halt(int exitCode) {
+  CurrentMachine().trace.Record(TraceKind::kHalt, static_cast<uint32_t>(exitCode));
+  throw ProgramEnd{exitCode};
+}
+
+void RunError(int code, Here here) {
+  Machine& m = CurrentMachine();
+  m.trace.Record(TraceKind::kRunError, static_cast<uint32_t>(code));
+  char number[8];
+  std::snprintf(number, sizeof number, "%03d", code);
+  m.runTime.WriteErr("Runtime error " + std::string(number) + " at " + PlaceName(here) + ".\n");
+  throw ProgramEnd{code};
+}
+
+namespace {
+
+uint32_t Checked(TraceKind kind, DosResult result, uint32_t a, uint32_t b, const Here& here) {
+  CurrentMachine().trace.Record(kind, a, b, result.error);
+  if (result.error != dos_error::kNone) RunError(result.error, here);
+  return result.value;
+}
+
+}  // namespace
+
+FileHandle OpenFile(std::string_view name, Here here) {
+  return static_cast<FileHandle>(
+      Checked(TraceKind::kFileOpen, CurrentMachine().dos.Open(name), 0, 0, here));
+}
+
+int32_t FileSize(FileHandle file, Here here) {
+  return static_cast<int32_t>(
+      Checked(TraceKind::kFileSize, CurrentMachine().dos.Size(file), file, 0, here));
+}
+
+void SeekFile(FileHandle file, int32_t position, Here here) {
+  // DOS takes the position as an unsigned 32-bit number: one before the start of the file lies
+  // far past its end, where the next read comes back short.
+  const auto where = static_cast<uint32_t>(position);
+  Checked(TraceKind::kFileSeek, CurrentMachine().dos.Seek(file, where), file, where, here);
+}
+
+void ReadFile(FileHandle file, std::span<uint8_t> into, Here here) {
+  const auto count = static_cast<uint32_t>(into.size());
+  Checked(TraceKind::kFileRead, CurrentMachine().dos.Read(file, into.data(), count), file, count,
+          here);
+}
+
+void CloseFile(FileHandle file, Here here) {
+  Checked(TraceKind::kFileClose, CurrentMachine().dos.Close(file), file, 0, here);
+}
+
+}  // namespace platform

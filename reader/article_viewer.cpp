@@ -1,0 +1,110 @@
+#include "reader/article_viewer.h"
+
+#include "input/keyboard.h"
+#include "input/mouse.h"
+#include "reader/text_block.h"
+#include "screen/furniture.h"
+#include "screen/palette.h"
+
+std::array<uint32_t, kArticlePageSlots + 1> articlePageStart{};
+uint16_t articlePageCount = 0;
+
+namespace {
+
+constexpr uint16_t kLeftEdge = 0, kRightEdge = 639;
+constexpr uint16_t kBackX = 50, kForwardX = 590;
+
+void ShowArticlePage(TextBlock block, uint16_t page) {
+  if (mousePresent) HideMouse();
+  FadeTextColour(0);
+  DrawPageIndicator(page, articlePageCount);
+  uint32_t pos = articlePageStart[page];
+  bool pageEnded = false;
+  for (uint16_t x : {kLeftColumnX, kRightColumnX}) {
+    for (uint16_t row = 0; row < kGridRows && pos < block.size && !pageEnded; ++row) {
+      pos = DrawLine(block, pos, x, row);
+      pageEnded = IsPageBreak(block, pos);
+    }
+  }
+  FadeTextColour(1);
+  if (mousePresent) ShowMouse();
+}
+
+}  // namespace
+
+void CutArticle(TextBlock block) {
+  uint32_t pos = 0;
+  uint16_t k = 1;
+  articlePageStart[1] = 0;
+  while (true) {
+    int n = 0;
+    while (true) {
+      pos = ScanLine(block, pos).next;
+      ++n;
+      if (IsPageBreak(block, pos)) {
+        pos += 3;
+        break;
+      }
+      if (n >= kLinesPerArticlePage || pos >= block.size) break;
+    }
+    if (pos >= block.size || k == kArticlePageSlots) break;
+    ++k;
+    articlePageStart[k] = pos;
+  }
+  articlePageCount = k;
+}
+
+void ShowArticle(uint16_t& entry) {
+  if (entry < kFirstArticle || entry > kLastArticle) return;
+  bool entering = true;
+  uint16_t page = 1;
+  while (true) {
+    const TextBlock block = BlockOf(entry);
+    if (entering) {
+      CutArticle(block);
+      page = 1;
+      entering = false;
+    }
+    ShowArticlePage(block, page);
+
+    uint8_t code = 0, buttons = 0;
+    uint16_t x = 10, y = 10;
+    while (true) {
+      if (mousePresent) ShowMouse();
+      code = ReadScanCode();
+      FlushKeyboardBuffer();
+      x = 10;
+      y = 10;
+      buttons = 0;
+      if (mousePresent) GetMouseState(x, y, buttons);
+      if (code == kScanEsc || code == kScanEnter || (code == kScanLeft && page > 1) ||
+          (code == kScanRight && page < articlePageCount) || (x == kLeftEdge && page > 1) ||
+          (x == kRightEdge && page < articlePageCount) || (buttons & kLeftButton) ||
+          (code == kScanUp && entry > kFirstArticle) ||
+          (code == kScanDown && entry < kLastArticle)) {
+        break;
+      }
+    }
+
+    if ((code == kScanLeft || x == kLeftEdge) && page > 1) {
+      --page;
+      if (mousePresent) SetMousePosition(kBackX, y);
+      x = 320;  // the pointer has left the edge
+    }
+    // With the pointer at the left edge and Right down, both turns apply and cancel out.
+    if ((code == kScanRight || x == kRightEdge) && page < articlePageCount) {
+      ++page;
+      if (mousePresent) SetMousePosition(kForwardX, y);
+    }
+    bool stepped = false;
+    if (code == kScanUp && entry > kFirstArticle) {
+      --entry;
+      stepped = true;
+    } else if (code == kScanDown && entry < kLastArticle) {
+      ++entry;
+      stepped = true;
+    }
+    if (code == kScanEsc || code == kScanEnter || (buttons & kLeftButton)) return;
+    entering = stepped;
+  }
+}
