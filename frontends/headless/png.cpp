@@ -49,3 +49,75 @@ std::string WriteIndexedPng(const std::filesystem::path& path, int width, int he
 }
 
 }  // namespace frontend
+
+namespace frontend {
+
+std::string ReadPng(const std::filesystem::path& path, PngPicture& picture) {
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (!file) return "can't open " + path.string();
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    return "out of memory reading " + path.string();
+  }
+  std::vector<png_byte> raw;
+  std::vector<png_bytep> rows;
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return path.string() + " is not a PNG file libpng can read";
+  }
+  png_init_io(png, file.get());
+  png_read_info(png, info);
+  const int width = static_cast<int>(png_get_image_width(png, info));
+  const int height = static_cast<int>(png_get_image_height(png, info));
+  const int colourType = png_get_color_type(png, info);
+  picture.width = width;
+  picture.height = height;
+  picture.indexed = colourType == PNG_COLOR_TYPE_PALETTE;
+  if (picture.indexed) {
+    png_colorp colours = nullptr;
+    int count = 0;
+    png_get_PLTE(png, info, &colours, &count);
+    picture.palette.clear();
+    for (int i = 0; i < count; ++i) {
+      picture.palette.push_back(0xFF000000u | colours[i].red << 16 | colours[i].green << 8 |
+                                colours[i].blue);
+    }
+    png_set_packing(png);  // one index per byte
+  } else {
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_strip_alpha(png);
+  }
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  const size_t rowBytes = png_get_rowbytes(png, info);
+  raw.resize(rowBytes * height);
+  rows.resize(height);
+  for (int y = 0; y < height; ++y) rows[y] = raw.data() + rowBytes * y;
+  png_read_image(png, rows.data());
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+
+  picture.pixels.assign(static_cast<size_t>(width) * height, 0xFF000000u);
+  picture.indices.clear();
+  if (picture.indexed) picture.indices.resize(static_cast<size_t>(width) * height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const size_t at = static_cast<size_t>(y) * width + x;
+      if (picture.indexed) {
+        const uint8_t index = rows[y][x];
+        picture.indices[at] = index;
+        picture.pixels[at] = index < picture.palette.size() ? picture.palette[index] : 0xFF000000u;
+      } else {
+        const png_byte* p = rows[y] + x * 3;
+        picture.pixels[at] = 0xFF000000u | p[0] << 16 | p[1] << 8 | p[2];
+      }
+    }
+  }
+  return {};
+}
+
+}  // namespace frontend

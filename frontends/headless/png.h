@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace frontend {
 
@@ -11,5 +12,22 @@ namespace frontend {
 // Returns an empty string on success, else what went wrong.
 std::string WriteIndexedPng(const std::filesystem::path& path, int width, int height,
                             std::span<const uint8_t> indices, std::span<const uint32_t> palette);
+
+}  // namespace frontend
+
+namespace frontend {
+
+// A picture read from a PNG file: 0xAARRGGBB pixels, and for palette files the indices and
+// palette as stored.
+struct PngPicture {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  bool indexed = false;
+  std::vector<uint8_t> indices;
+  std::vector<uint32_t> palette;
+};
+
+// Returns an empty string on success, else what went wrong.
+std::string ReadPng(const std::filesystem::path& path, PngPicture& picture);
 
 }  // namespace frontend
