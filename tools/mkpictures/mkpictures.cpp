@@ -1,0 +1,102 @@
+// Draws the built-in issue's two pictures: the intro (intro palette) and the main screen (main
+// palette, rows 100..439 colour 2 for the text area), as indexed PNG files.
+//
+// usage: mkpictures FOLDER
+#include <cstdio>
+#include <string_view>
+
+#include "platform/font_rom.h"
+#include "tools/zintool/issue_pictures.h"
+#include "tools/zintool/issue_text.h"
+
+namespace {
+
+class Canvas {
+ public:
+  void Pixel(int x, int y, int colour) {
+    if (x < 0 || x >= 640 || y < 0 || y >= 480) return;
+    const uint8_t bit = static_cast<uint8_t>(0x80 >> (x % 8));
+    for (int k = 0; k < 4; ++k) {
+      auto& byte = planes[k][y * 80 + x / 8];
+      byte = (colour & (1 << k)) ? (byte | bit) : (byte & ~bit);
+    }
+  }
+  void Fill(int x0, int y0, int x1, int y1, int colour) {
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) Pixel(x, y, colour);
+    }
+  }
+  // Text in the character set's glyphs, each pixel a scale x scale square.
+  void Text(int x, int y, std::string_view text, int scale, int colour) {
+    for (unsigned char c : text) {
+      const auto& glyph = platform::kFontRom[c];
+      for (int row = 0; row < 16; ++row) {
+        for (int column = 0; column < 8; ++column) {
+          if (glyph[row] & (0x80 >> column)) {
+            Fill(x + column * scale, y + row * scale, x + (column + 1) * scale,
+                 y + (row + 1) * scale, colour);
+          }
+        }
+      }
+      x += 8 * scale;
+    }
+  }
+  void CentredText(int y, std::string_view text, int scale, int colour) {
+    Text(320 - static_cast<int>(text.size()) * 4 * scale, y, text, scale, colour);
+  }
+
+  PlaneSet planes{};
+};
+
+Canvas Intro() {
+  Canvas c;
+  // A night sky brightening towards the horizon, in bands of the intro palette.
+  for (int y = 0; y < 480; ++y) c.Fill(0, y, 640, y + 1, y < 300 ? 1 + y / 60 : 6 + (y - 300) / 45);
+  for (int i = 0; i < 40; ++i) c.Fill((i * 173) % 640, (i * 97) % 260, (i * 173) % 640 + 2,
+                                      (i * 97) % 260 + 2, 15);
+  c.Fill(0, 330, 640, 334, 15);
+  c.CentredText(124, "PLANE ZERO", 6, 0);  // shadow
+  c.CentredText(118, "PLANE ZERO", 6, 15);
+  c.CentredText(236, "A DISK MAGAZINE", 2, 13);
+  c.CentredText(360, "ISSUE 1  -  DECEMBER 2026", 2, 15);
+  c.CentredText(420, "thirty-one articles, two columns, sixteen colours", 1, 14);
+  return c;
+}
+
+Canvas Main() {
+  Canvas c;
+  // Masthead: greens darkening upwards, the title, and a groove for the page indicator.
+  for (int y = 0; y < 80; ++y) c.Fill(0, y, 640, y + 1, 9 + y / 14);
+  c.Text(16, 12, "PLANE ZERO", 4, 7);
+  c.Text(448, 20, "ISSUE 1", 2, 7);
+  c.Text(448, 52, "DECEMBER 2026", 1, 5);
+  c.Fill(0, 80, 640, 84, 8);
+  c.Fill(0, 84, 640, 93, 0);
+  c.Fill(0, 93, 640, 100, 8);
+  c.Fill(0, 100, 640, 440, 2);  // the text area's field
+  // Bottom band with the keys.
+  c.Fill(0, 440, 640, 480, 1);
+  c.Fill(0, 440, 640, 442, 6);
+  c.CentredText(446, "Up/Down choose   Left/Right turn   Enter open/back   Esc leave", 1, 7);
+  c.CentredText(462, "mouse: point, left click, right click leaves, screen edges turn", 1, 5);
+  return c;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: mkpictures FOLDER\n");
+    return 2;
+  }
+  try {
+    const std::filesystem::path folder = argv[1];
+    std::filesystem::create_directories(folder);
+    tools::WritePicturePng(folder / "intro.png", Intro().planes, introPalette);
+    tools::WritePicturePng(folder / "main.png", Main().planes, mainPalette);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "mkpictures: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,211 @@
+#include "tools/zintool/issue_text.h"
+
+#include <algorithm>
+
+#include "container/code_page_437.h"
+#include "reader/article_viewer.h"
+#include "reader/contents_page.h"
+#include "reader/text_block.h"
+
+namespace tools {
+
+namespace {
+
+constexpr int kArticleColumn = 39;
+constexpr int kScreenColumns = 79;
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at <= text.size()) {
+    const size_t end = text.find('\n', at);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(at));
+      break;
+    }
+    std::string line = text.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    at = end + 1;
+  }
+  return lines;
+}
+
+// Decodes one UTF-8 character at `at`; returns its code point and moves `at` past it.
+uint32_t NextCodePoint(const std::string& text, size_t& at, bool& valid) {
+  const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
+  const uint8_t first = byte(at);
+  int length = first < 0x80 ? 1 : (first >> 5) == 0x6 ? 2 : (first >> 4) == 0xE ? 3 : (first >> 3) == 0x1E ? 4 : 0;
+  valid = length > 0 && at + length <= text.size();
+  if (!valid) {
+    ++at;
+    return first;
+  }
+  uint32_t code = length == 1 ? first : first & (0x7F >> length);
+  for (int i = 1; i < length; ++i) {
+    if ((byte(at + i) & 0xC0) != 0x80) valid = false;
+    code = code << 6 | (byte(at + i) & 0x3F);
+  }
+  at += length;
+  return code;
+}
+
+std::string Where(const std::string& source, int block, size_t line) {
+  return source + ": block " + std::to_string(block) + ", line " + std::to_string(line);
+}
+
+TextBlock View(const std::string& bytes) {
+  return {reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint16_t>(bytes.size())};
+}
+
+}  // namespace
+
+EncodedText EncodeText(const std::string& utf8, const std::string& source, int block) {
+  EncodedText out;
+  std::vector<std::string> lines = SplitLines(utf8);
+  const bool endsWithNewline = !utf8.empty() && utf8.back() == '\n';
+  if (endsWithNewline) lines.pop_back();  // the empty piece after the last line end
+  for (size_t n = 0; n < lines.size(); ++n) {
+    const std::string& line = lines[n];
+    const bool last = n + 1 == lines.size();
+    const std::string end = (last && !endsWithNewline) ? "" : "\r\n";
+    if (line == kPageBreakWord || line == "\f") {
+      if (block == 0) {
+        throw ToolError(Where(source, block, n + 1) + ": the contents can't hold a page break");
+      }
+      out.bytes += "\x01" + end;
+      continue;
+    }
+    std::string encoded;
+    size_t at = 0;
+    while (at < line.size()) {
+      bool valid = true;
+      const uint32_t code = NextCodePoint(line, at, valid);
+      if (!valid) throw ToolError(Where(source, block, n + 1) + ": not valid UTF-8");
+      const int byte = code == 0xA0 ? 255 : code == 0x2302 ? 127 : CodePage437Byte(code);
+      if (byte < 0) {
+        char name[16];
+        std::snprintf(name, sizeof name, "U+%04X", code);
+        throw ToolError(Where(source, block, n + 1) + ": character " + name +
+                        " has no code page 437 byte");
+      }
+      encoded += static_cast<char>(byte);
+    }
+    const size_t width = encoded.size();
+    if (block > 0 && width > kArticleColumn && width <= kScreenColumns) {
+      out.warnings.push_back(Where(source, block, n + 1) + ": " + std::to_string(width) +
+                             " characters run into the right column");
+    }
+    if (width > kScreenColumns) {
+      out.warnings.push_back(Where(source, block, n + 1) + ": " + std::to_string(width) +
+                             " characters run past the screen's 79 columns");
+    }
+    out.bytes += encoded + end;
+  }
+  return out;
+}
+
+std::string PadBlock(const std::string& bytes, int block, uint16_t slot, const std::string& source) {
+  if (bytes.size() > slot) {
+    throw ToolError(source + ": block " + std::to_string(block) + " is " +
+                    std::to_string(bytes.size() - slot) + " bytes too long for its slot of " +
+                    std::to_string(slot) + " bytes");
+  }
+  // Each line's room: how many spaces it can take at its end without showing.
+  struct Line {
+    size_t end;  // where its characters end
+    int room;
+  };
+  std::vector<Line> lines;
+  const TextBlock view = View(bytes);
+  uint32_t pos = 0;
+  if (block == 0) {
+    while (pos < view.size) {
+      const LineScan scan = ScanLine(view, pos);
+      lines.push_back({scan.end, std::max(0, kScreenColumns - int(scan.end - pos))});
+      pos = scan.next;
+    }
+  } else {
+    // Follow the reader's cut so each line knows its column.
+    while (pos < view.size) {
+      for (int n = 0; n < kLinesPerArticlePage && pos < view.size; ++n) {
+        const LineScan scan = ScanLine(view, pos);
+        const int limit = n < 20 ? kScreenColumns : kArticleColumn;
+        const bool isMarker = scan.end == pos && pos < view.size && view.bytes[pos] == 1;
+        lines.push_back({scan.end, isMarker ? 0 : std::max(0, limit - int(scan.end - pos))});
+        pos = scan.next;
+        if (IsPageBreak(view, pos)) {
+          lines.push_back({pos, 0});
+          pos += 3;
+          break;
+        }
+      }
+    }
+  }
+  size_t missing = slot - bytes.size();
+  std::vector<size_t> add(lines.size(), 0);
+  for (size_t i = lines.size(); i-- > 0 && missing > 0;) {
+    add[i] = std::min<size_t>(missing, lines[i].room);
+    missing -= add[i];
+  }
+  if (missing > 0) {
+    throw ToolError(source + ": block " + std::to_string(block) + " is " +
+                    std::to_string(slot - bytes.size()) +
+                    " bytes short of its slot and its lines have no room for " +
+                    std::to_string(missing) + " of them; add text");
+  }
+  std::string padded;
+  size_t from = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    padded.append(bytes, from, lines[i].end - from);
+    padded.append(add[i], ' ');
+    from = lines[i].end;
+  }
+  padded.append(bytes, from, std::string::npos);
+  return padded;
+}
+
+std::string DecodeText(const std::string& bytes, int block) {
+  std::string text;
+  size_t at = 0;
+  while (at < bytes.size()) {
+    size_t end = bytes.find("\r\n", at);
+    const bool hasEnd = end != std::string::npos;
+    if (!hasEnd) end = bytes.size();
+    const std::string line = bytes.substr(at, end - at);
+    if (block > 0 && line == "\x01") {
+      text += kPageBreakWord;
+    } else {
+      for (unsigned char c : line) {
+        const uint32_t code = c == 127 ? 0x2302 : c < 32 ? c : kCodePage437[c];
+        if (code < 0x80) {
+          text += static_cast<char>(code);
+        } else if (code < 0x800) {
+          text += static_cast<char>(0xC0 | code >> 6);
+          text += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+          text += static_cast<char>(0xE0 | code >> 12);
+          text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+          text += static_cast<char>(0x80 | (code & 0x3F));
+        }
+      }
+    }
+    if (hasEnd) text += '\n';
+    at = hasEnd ? end + 2 : end;
+  }
+  return text;
+}
+
+int ArticlePages(const std::string& bytes) {
+  CutArticle(View(bytes));
+  return articlePageCount;
+}
+
+int ContentsEntries(const std::string& bytes) { return static_cast<int>(CutContents(View(bytes))); }
+
+int ContentsPages(const std::string& bytes) {
+  CutContents(View(bytes));
+  return contentsPageCount;
+}
+
+}  // namespace tools
