@@ -1,6 +1,7 @@
 #include "platform/machine.h"
 
 #include <cassert>
+#include <vector>
 
 #include "platform/pc.h"
 
@@ -9,6 +10,7 @@ namespace platform {
 namespace {
 
 Machine* currentMachine = nullptr;
+std::vector<Machine*> liveMachines;
 
 constexpr uint32_t kVideoLinear = 0xA0000;
 constexpr uint32_t kBiosDataLinear = 0x400;
@@ -33,14 +35,19 @@ Machine::Machine(FrontEnd& frontEnd, MachineConfig config)
       clock(*this),
       trace(clock),
       frontEnd_(frontEnd) {
-  assert(!currentMachine && "only one machine runs at a time");
+  liveMachines.push_back(this);
   currentMachine = this;
   trace.enabled = config.trace;
   graphics.ResetForMode();
   dac.LoadModeDefaults();
 }
 
-Machine::~Machine() { currentMachine = nullptr; }
+Machine::~Machine() {
+  std::erase(liveMachines, this);
+  if (currentMachine == this) currentMachine = liveMachines.empty() ? nullptr : liveMachines.back();
+}
+
+void Machine::MakeCurrent() { currentMachine = this; }
 
 void Machine::RetraceStarted(uint64_t frame) {
   trace.Record(TraceKind::kRetraceStart);

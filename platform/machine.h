@@ -49,6 +49,9 @@ class Machine : private FrontEnd {
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
+  // The program's calls go to the newest machine, or to the one made current since.
+  void MakeCurrent();
+
   // The program's side.
   uint8_t In(uint16_t port);
   void Out(uint16_t port, uint8_t value);
@@ -101,7 +104,7 @@ class Machine : private FrontEnd {
   uint64_t offscreenWrites_ = 0;
 };
 
-// The machine the program is running on. Exactly one exists at a time.
+// The machine the program is running on.
 Machine& CurrentMachine();
 
 }  // namespace platform

@@ -136,6 +136,7 @@ void Harness::Start(platform::MachineConfig config) {
 
 frontend::RunOutcome Harness::Run(std::vector<frontend::ScriptEvent> script, void (*program)()) {
   frontEnd_.SetScript(std::move(script));
+  machine_->MakeCurrent();
   return frontend::RunHeadless(*machine_, program ? program : [] { app::main(); });
 }
 

@@ -13,6 +13,10 @@ namespace frontend {
 std::string WriteIndexedPng(const std::filesystem::path& path, int width, int height,
                             std::span<const uint8_t> indices, std::span<const uint32_t> palette);
 
+// Writes 0xAARRGGBB pixels as an RGB PNG file (alpha dropped).
+std::string WriteRgbPng(const std::filesystem::path& path, int width, int height,
+                        std::span<const uint32_t> pixels);
+
 }  // namespace frontend
 
 namespace frontend {

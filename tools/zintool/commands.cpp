@@ -38,10 +38,31 @@ void WriteText(const fs::path& path, const std::string& text) {
   WriteAtomically(path, std::vector<uint8_t>(text.begin(), text.end()), false);
 }
 
-struct Report {
-  std::vector<std::string> lines;
-  void Add(std::string line) { lines.push_back(std::move(line)); }
-};
+// A block's text without the padding pack adds: trailing spaces at line ends.
+std::string WithoutPadding(const std::string& text) {
+  std::string trimmed;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    trimmed += line + "\n";
+  }
+  if (!text.empty() && text.back() != '\n' && !trimmed.empty()) trimmed.pop_back();
+  return trimmed;
+}
+
+// The text an author would edit: without padding when pack gives the same bytes back from it,
+// else exactly as stored.
+std::string AuthorText(const std::string& block, int n) {
+  const std::string text = DecodeText(block, n);
+  const std::string trimmed = WithoutPadding(text);
+  try {
+    const EncodedText encoded = EncodeText(trimmed, "", n);
+    if (PadBlock(encoded.bytes, n, kBlockTable[n], "") == block) return trimmed;
+  } catch (const ToolError&) {
+  }
+  return text;
+}
 
 void ReportOn(const IssueData& issue, const std::vector<std::string>& texts, std::ostream& out) {
   out << "pictures:\n";
@@ -170,16 +191,8 @@ int Check(const fs::path& path, std::ostream& out, std::ostream&) {
   std::vector<std::string> texts;
   size_t warnings = 0;
   for (int n = 0; n < kBlockCount; ++n) {
-    std::string text = issue.blocks[n];
-    // What the author wrote, without the padding: trailing spaces at line ends.
-    std::string trimmed;
-    std::istringstream lines(DecodeText(text, n));
-    std::string line;
-    while (std::getline(lines, line)) {
-      while (!line.empty() && line.back() == ' ') line.pop_back();
-      trimmed += line + "\n";
-    }
-    const EncodedText encoded = EncodeText(trimmed, path.string(), n);
+    const EncodedText encoded = EncodeText(WithoutPadding(DecodeText(issue.blocks[n], n)),
+                                           path.string(), n);
     texts.push_back(encoded.bytes);
     for (const std::string& warning : encoded.warnings) {
       out << "warning: " << warning << "\n";
@@ -199,7 +212,7 @@ int Extract(const fs::path& container, const fs::path& folder, std::ostream& out
     throw ToolError(container.string() + ": " + e.what());
   }
   fs::create_directories(folder / "articles");
-  for (int n = 0; n < kBlockCount; ++n) WriteText(folder / BlockFile(n), DecodeText(issue.blocks[n], n));
+  for (int n = 0; n < kBlockCount; ++n) WriteText(folder / BlockFile(n), AuthorText(issue.blocks[n], n));
   PlaneSet planes{};
   if (!DecodeToPlanes(issue.introStream, planes)) {
     throw ToolError(container.string() + ": the intro picture's stream is malformed");

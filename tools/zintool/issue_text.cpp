@@ -91,7 +91,9 @@ EncodedText EncodeText(const std::string& utf8, const std::string& source, int b
       }
       encoded += static_cast<char>(byte);
     }
-    const size_t width = encoded.size();
+    // Trailing spaces show nothing: they don't count towards a line's width.
+    const size_t lastShown = encoded.find_last_not_of(' ');
+    const size_t width = lastShown == std::string::npos ? 0 : lastShown + 1;
     if (block > 0 && width > kArticleColumn && width <= kScreenColumns) {
       out.warnings.push_back(Where(source, block, n + 1) + ": " + std::to_string(width) +
                              " characters run into the right column");
