@@ -51,9 +51,9 @@ void FrameClock::AdvanceTo(uint64_t ticks) {
   }
 }
 
-void FrameClock::CatchUp() {
+void FrameClock::CatchUp(uint64_t frames) {
   const uint64_t host = frontEnd_.HostTicks();
-  if (host > now_ + kTicksPerFrame) {
+  if (host > now_ + frames * kTicksPerFrame) {
     now_ = host;
     ++moves_;
   }

@@ -34,9 +34,11 @@ class FrameClock {
   // Moves emulated time forward to `ticks`, announcing every retrace start on the way.
   void AdvanceTo(uint64_t ticks);
 
-  // Takes emulated time up to the host clock when it lags by more than a frame (after the
-  // program sat waiting for input): those frames were idle, nothing is owed for them.
-  void CatchUp();
+  // Takes emulated time up to the host clock when it lags by more than `frames` frames. A
+  // shorter lag (a slow present) is made up by running frames unpaced, so no emulated time is
+  // lost; a longer one means the program sat waiting for input, and nothing is owed for that.
+  void CatchUp(uint64_t frames = kCatchUpFrames);
+  static constexpr uint64_t kCatchUpFrames = 15;
 
   // Counts every move of time, for the machine's idle detection.
   uint64_t Moves() const { return moves_; }

@@ -85,8 +85,9 @@ void SdlFrontEnd::WaitUntil(uint64_t ticks) {
   }
 }
 
-void SdlFrontEnd::RetraceStarted(uint64_t) {
-  Present(false);
+void SdlFrontEnd::RetraceStarted(uint64_t frame) {
+  // Behind the host clock (a slow present before): skip this present, keep emulated time.
+  if (HostTicks() < (frame + 1) * platform::kTicksPerFrame) Present(false);
   if (titleFlashUntil_ && HostTicks() > titleFlashUntil_) {
     titleFlashUntil_ = 0;
     UpdateTitle();
@@ -109,6 +110,7 @@ void SdlFrontEnd::WaitForInput() {
       UpdateTitle();
     }
   }
+  machine_->clock.CatchUp(0);  // the time spent waiting was idle
 }
 
 Rect SdlFrontEnd::ScreenPlace() const {

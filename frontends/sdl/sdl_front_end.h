@@ -36,8 +36,11 @@ class SdlFrontEnd : public platform::FrontEnd {
   void RetraceStarted(uint64_t frame) override;
   void WaitForInput() override;
 
- private:
+  // One host event into the window and the machine.
   void Handle(const SDL_Event& event);
+  bool Captured() const { return captured_; }
+
+ private:
   void HandleKey(const SDL_KeyboardEvent& key);
   void SendKey(int code, bool release);
   void ReleaseEverything();
