@@ -101,10 +101,8 @@ void SdlFrontEnd::WaitForInput() {
     Present(false);
     SDL_Event event;
     const int timeoutMs = titleFlashUntil_ ? 250 : -1;
-    if (SDL_WaitEventTimeout(&event, timeoutMs)) {
-      Handle(event);
-      while (SDL_PollEvent(&event)) Handle(event);
-    }
+    // One event at a time: a key pressed and released at once is still seen down by a poll.
+    if (SDL_WaitEventTimeout(&event, timeoutMs)) Handle(event);
     if (titleFlashUntil_ && HostTicks() > titleFlashUntil_) {
       titleFlashUntil_ = 0;
       UpdateTitle();

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# End to end in a real X server: the real zintal01.exe starts in Xvfb, its contents page as the
+# X server shows it must equal the headless capture of the same moment, and real key presses
+# (Down, Enter, Right, Esc, Esc) take it to its end with exit code 0.
+#
+# usage: window_e2e.sh BUILD-FOLDER
+set -euo pipefail
+build=$(cd "$1" && pwd)
+for tool in Xvfb xdotool xwd; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+display=":$((200 + RANDOM % 500))"
+reader=""
+xvfb=""
+cleanup() {
+  [ -n "$reader" ] && kill "$reader" 2>/dev/null || true
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+export DISPLAY="$display"
+for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+xdotool mousemove 5 5  # keep the host pointer off the window: pointing moves the bar
+
+cp "$build/zintal01.exe" "$work/"
+(cd "$work" && ASAN_OPTIONS=detect_leaks=0 exec ./zintal01.exe >"$work/reader.log" 2>&1) &
+reader=$!
+window=$(timeout 20 xdotool search --sync --name "PLANE ZERO" | head -n 1)
+# Start-up takes 64 + 72 + 64 + 64 frames, the first contents page 22 more: under 5 seconds.
+sleep 7
+xwd -id "$window" -silent >"$work/contents.xwd"
+"$build/tests/xwd_compare" "$work/contents.xwd" "$work" "" "$build/e2e-contents-diff.png"
+
+xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+press() {
+  for key in "$@"; do
+    xdotool key "$key"
+    sleep 1.2
+  done
+}
+press Down Return
+xwd -id "$window" -silent >"$work/article.xwd"
+"$build/tests/xwd_compare" "$work/article.xwd" "$work" "Down Enter" "$build/e2e-article-diff.png"
+press Right Escape Escape
+for _ in $(seq 100); do kill -0 "$reader" 2>/dev/null || break; sleep 0.1; done
+set +e
+wait "$reader"
+code=$?
+set -e
+reader=""
+echo "the reader ended with exit code $code"
+cat "$work/reader.log"
+[ "$code" -eq 0 ]
