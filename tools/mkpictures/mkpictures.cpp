@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <string_view>
 
+#include <vector>
+
+#include "frontends/headless/png.h"
 #include "platform/font_rom.h"
 #include "tools/zintool/issue_pictures.h"
 #include "tools/zintool/issue_text.h"
@@ -82,6 +85,24 @@ Canvas Main() {
   return c;
 }
 
+// The desktop icon: the masthead's initials over the text field, 64x64 in the main palette.
+std::vector<uint8_t> Icon() {
+  Canvas c;
+  c.Fill(0, 0, 64, 64, 2);
+  c.Fill(0, 0, 64, 14, 11);
+  c.Fill(4, 18, 60, 20, 7);
+  c.Text(4, 24, "PZ", 3, 7);
+  std::vector<uint8_t> indices(64 * 64);
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      uint8_t index = 0;
+      for (int k = 0; k < 4; ++k) index |= ((c.planes[k][y * 80 + x / 8] >> (7 - x % 8)) & 1) << k;
+      indices[y * 64 + x] = index;
+    }
+  }
+  return indices;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,6 +115,11 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(folder);
     tools::WritePicturePng(folder / "intro.png", Intro().planes, introPalette);
     tools::WritePicturePng(folder / "main.png", Main().planes, mainPalette);
+    std::vector<uint32_t> colours(16);
+    for (int i = 0; i < 16; ++i) colours[i] = tools::FullLevelPixel(mainPalette, i);
+    const std::string problem =
+        frontend::WriteIndexedPng(folder / "icon.png", 64, 64, Icon(), colours);
+    if (!problem.empty()) throw tools::ToolError(problem);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "mkpictures: %s\n", e.what());
     return 1;
