@@ -1,8 +1,12 @@
 #include "frontends/sdl/sdl_front_end.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <string_view>
 
 #include "frontends/headless/png.h"
 #include "frontends/sdl/key_map.h"
@@ -20,6 +24,7 @@ constexpr int kWidth = 640, kHeight = 480;
 SdlFrontEnd::SdlFrontEnd() = default;
 
 SdlFrontEnd::~SdlFrontEnd() {
+  if (frameLog_) std::fclose(frameLog_);
   sharp_.reset();
   screen_.reset();
   renderer_.reset();
@@ -30,6 +35,17 @@ SdlFrontEnd::~SdlFrontEnd() {
 bool SdlFrontEnd::Open(std::string& error) {
   SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_MODE_WARP, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // SDL's software renderer straight to the window's framebuffer: a frame goes out only when
+  // the screen changed, and without a GPU this costs a third of the CPU and a sixth of the
+  // memory of a software-rasterised OpenGL context (docs/performance.md). ZINTAL_RENDERER
+  // chooses another SDL render driver.
+  const char* renderer = std::getenv("ZINTAL_RENDERER");
+  if (!renderer || std::string_view(renderer) == "software") {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  } else {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, renderer);
+  }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return false;
@@ -60,6 +76,7 @@ bool SdlFrontEnd::Open(std::string& error) {
   }
   SDL_SetTextureScaleMode(screen_.get(), SDL_ScaleModeNearest);
   SDL_ShowCursor(SDL_DISABLE);
+  if (const char* log = std::getenv("ZINTAL_FRAME_LOG")) frameLog_ = std::fopen(log, "w");
   frequency_ = SDL_GetPerformanceFrequency();
   start_ = SDL_GetPerformanceCounter();
   UpdateTitle();
@@ -87,7 +104,16 @@ void SdlFrontEnd::WaitUntil(uint64_t ticks) {
 
 void SdlFrontEnd::RetraceStarted(uint64_t frame) {
   // Behind the host clock (a slow present before): skip this present, keep emulated time.
-  if (HostTicks() < (frame + 1) * platform::kTicksPerFrame) Present(false);
+  const uint64_t retrace = frame * platform::kTicksPerFrame + platform::kRetraceStart;
+  if (HostTicks() < retrace + platform::kTicksPerFrame && Present(false) && frameLog_) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const uint64_t palette = machine_->Versions().palette;
+    std::fprintf(frameLog_, "%llu %.6f %d\n", static_cast<unsigned long long>(frame),
+                 now.tv_sec + now.tv_nsec / 1e9, palette != loggedPalette_);
+    std::fflush(frameLog_);
+    loggedPalette_ = palette;
+  }
   if (titleFlashUntil_ && HostTicks() > titleFlashUntil_) {
     titleFlashUntil_ = 0;
     UpdateTitle();
@@ -117,9 +143,9 @@ Rect SdlFrontEnd::ScreenPlace() const {
   return ScreenRect(w, h);
 }
 
-void SdlFrontEnd::Present(bool force) {
+bool SdlFrontEnd::Present(bool force) {
   const bool changed = scanOut_.Update(*machine_);
-  if (!changed && !force && !exposed_) return;
+  if (!changed && !force && !exposed_) return false;
   exposed_ = false;
   SDL_UpdateTexture(screen_.get(), nullptr, scanOut_.Pixels().data(), kWidth * 4);
   const Rect place = ScreenPlace();
@@ -149,6 +175,7 @@ void SdlFrontEnd::Present(bool force) {
     }
   }
   SDL_RenderPresent(renderer_.get());
+  return true;
 }
 
 void SdlFrontEnd::SendKey(int code, bool release) {

@@ -46,7 +46,8 @@ class SdlFrontEnd : public platform::FrontEnd {
   void ReleaseEverything();
   void SetCaptured(bool captured);
   void ToggleFullscreen();
-  void Present(bool force);
+  // Returns true when a frame went to the window.
+  bool Present(bool force);
   void SaveScreenshot();
   void UpdateTitle(const std::string& flash = {});
   void FollowProgramPointer();
@@ -67,6 +68,10 @@ class SdlFrontEnd : public platform::FrontEnd {
   std::set<int> heldKeys_;
   int lastPointerX_ = -1, lastPointerY_ = -1;
   uint64_t titleFlashUntil_ = 0;
+  // With ZINTAL_FRAME_LOG set: one line per presented retrace (frame, wall-clock seconds,
+  // whether the palette changed), for measuring the pacing from outside.
+  std::FILE* frameLog_ = nullptr;
+  uint64_t loggedPalette_ = 0;
 };
 
 }  // namespace frontend
