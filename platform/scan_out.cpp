@@ -1,6 +1,11 @@
 #include "platform/scan_out.h"
 
+#include <bit>
 #include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace platform {
 
@@ -10,23 +15,169 @@ namespace {
 constexpr const char* kPointer[] = {
     "#           ", "##          ", "#o#         ", "#oo#        ", "#ooo#       ",
     "#oooo#      ", "#ooooo#     ", "#oooooo#    ", "#ooooooo#   ", "#oooooooo#  ",
-    "#ooooo#####  ", "#oo#oo#     ", "#o# #oo#    ", "##  #oo#    ", "#    #oo#   ",
+    "#ooooo##### ", "#oo#oo#     ", "#o# #oo#    ", "##  #oo#    ", "#    #oo#   ",
     "     #oo#   ", "      ##    ",
 };
 
-// Spreads the 8 bits of a plane byte over 8 bytes, leftmost pixel first.
-constexpr std::array<uint64_t, 256> MakeSpread() {
-  std::array<uint64_t, 256> table{};
+// A plane byte's share of four pair bytes: pair k (pixels 2k and 2k + 1, leftmost first) gets
+// the left pixel's bit in bit 0 and the right pixel's bit in bit 4 of byte k.
+constexpr std::array<uint32_t, 256> MakePairBits() {
+  std::array<uint32_t, 256> table{};
   for (int value = 0; value < 256; ++value) {
-    uint64_t spread = 0;
-    for (int pixel = 0; pixel < 8; ++pixel) {
-      if (value & (0x80 >> pixel)) spread |= uint64_t{1} << (8 * pixel);
+    uint32_t bits = 0;
+    for (int k = 0; k < 4; ++k) {
+      const uint32_t left = (value >> (7 - 2 * k)) & 1;
+      const uint32_t right = (value >> (6 - 2 * k)) & 1;
+      bits |= (left | right << 4) << (8 * k);
     }
-    table[value] = spread;
+    table[value] = bits;
   }
   return table;
 }
-constexpr std::array<uint64_t, 256> kSpread = MakeSpread();
+constexpr std::array<uint32_t, 256> kPairBits = MakePairBits();
+
+#if defined(__x86_64__)
+// Sixteen pair bytes (32 pixels) at a time: each nibble picks its colour's bytes with a shuffle.
+__attribute__((target("ssse3"))) void RemapSsse3(const uint8_t* pairs, size_t count,
+                                                 const std::array<uint32_t, 16>& colours,
+                                                 uint32_t* out) {
+  alignas(16) uint8_t channel[4][16];
+  for (int i = 0; i < 16; ++i) {
+    for (int c = 0; c < 4; ++c) channel[c][i] = static_cast<uint8_t>(colours[i] >> (8 * c));
+  }
+  const __m128i blue = _mm_load_si128(reinterpret_cast<const __m128i*>(channel[0]));
+  const __m128i green = _mm_load_si128(reinterpret_cast<const __m128i*>(channel[1]));
+  const __m128i red = _mm_load_si128(reinterpret_cast<const __m128i*>(channel[2]));
+  const __m128i alpha = _mm_load_si128(reinterpret_cast<const __m128i*>(channel[3]));
+  const __m128i low = _mm_set1_epi8(0x0F);
+  size_t i = 0;
+  for (; i + 16 <= count; i += 16) {
+    const __m128i packed = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + i));
+    const __m128i left = _mm_and_si128(packed, low);
+    const __m128i right = _mm_and_si128(_mm_srli_epi16(packed, 4), low);
+    // 32 indices in screen order: left, right, left, right, ...
+    const __m128i first = _mm_unpacklo_epi8(left, right);
+    const __m128i second = _mm_unpackhi_epi8(left, right);
+    for (const __m128i& indices : {first, second}) {
+      const __m128i b = _mm_shuffle_epi8(blue, indices);
+      const __m128i g = _mm_shuffle_epi8(green, indices);
+      const __m128i r = _mm_shuffle_epi8(red, indices);
+      const __m128i a = _mm_shuffle_epi8(alpha, indices);
+      const __m128i bgLow = _mm_unpacklo_epi8(b, g), bgHigh = _mm_unpackhi_epi8(b, g);
+      const __m128i raLow = _mm_unpacklo_epi8(r, a), raHigh = _mm_unpackhi_epi8(r, a);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(bgLow, raLow));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), _mm_unpackhi_epi16(bgLow, raLow));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpacklo_epi16(bgHigh, raHigh));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 12), _mm_unpackhi_epi16(bgHigh, raHigh));
+      out += 16;
+    }
+  }
+  for (; i < count; ++i) {
+    *out++ = colours[pairs[i] & 0x0F];
+    *out++ = colours[pairs[i] >> 4];
+  }
+}
+
+// The same with 32 pair bytes (64 pixels) at a time.
+__attribute__((target("avx2"))) void RemapAvx2(const uint8_t* pairs, size_t count,
+                                               const std::array<uint32_t, 16>& colours,
+                                               uint32_t* out) {
+  alignas(16) uint8_t channel[4][16];
+  for (int i = 0; i < 16; ++i) {
+    for (int c = 0; c < 4; ++c) channel[c][i] = static_cast<uint8_t>(colours[i] >> (8 * c));
+  }
+  __m256i tables[4];
+  for (int c = 0; c < 4; ++c) {
+    tables[c] = _mm256_broadcastsi128_si256(
+        _mm_load_si128(reinterpret_cast<const __m128i*>(channel[c])));
+  }
+  const __m256i blue = tables[0], green = tables[1], red = tables[2], alpha = tables[3];
+  const __m256i low = _mm256_set1_epi8(0x0F);
+  size_t i = 0;
+  for (; i + 32 <= count; i += 32) {
+    // Lane by lane: 16 pair bytes in each 128-bit lane, as the SSSE3 version does them.
+    const __m256i packed = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pairs + i));
+    const __m256i left = _mm256_and_si256(packed, low);
+    const __m256i right = _mm256_and_si256(_mm256_srli_epi16(packed, 4), low);
+    const __m256i first = _mm256_unpacklo_epi8(left, right);   // lane 0: pixels 0..15, lane 1: 32..47
+    const __m256i second = _mm256_unpackhi_epi8(left, right);  // lane 0: 16..31, lane 1: 48..63
+    uint32_t* outs[2][2] = {{out, out + 32}, {out + 16, out + 48}};
+    int which = 0;
+    for (const __m256i& indices : {first, second}) {
+      const __m256i b = _mm256_shuffle_epi8(blue, indices);
+      const __m256i g = _mm256_shuffle_epi8(green, indices);
+      const __m256i r = _mm256_shuffle_epi8(red, indices);
+      const __m256i a = _mm256_shuffle_epi8(alpha, indices);
+      const __m256i bgLow = _mm256_unpacklo_epi8(b, g), bgHigh = _mm256_unpackhi_epi8(b, g);
+      const __m256i raLow = _mm256_unpacklo_epi8(r, a), raHigh = _mm256_unpackhi_epi8(r, a);
+      const __m256i p0 = _mm256_unpacklo_epi16(bgLow, raLow);    // pixels 0..3 | 32..35
+      const __m256i p1 = _mm256_unpackhi_epi16(bgLow, raLow);    // 4..7 | 36..39
+      const __m256i p2 = _mm256_unpacklo_epi16(bgHigh, raHigh);  // 8..11 | 40..43
+      const __m256i p3 = _mm256_unpackhi_epi16(bgHigh, raHigh);  // 12..15 | 44..47
+      uint32_t* lane0 = outs[which][0];
+      uint32_t* lane1 = outs[which][1];
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(lane0), _mm256_permute2x128_si256(p0, p1, 0x20));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(lane0 + 8), _mm256_permute2x128_si256(p2, p3, 0x20));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(lane1), _mm256_permute2x128_si256(p0, p1, 0x31));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(lane1 + 8), _mm256_permute2x128_si256(p2, p3, 0x31));
+      ++which;
+    }
+    out += 64;
+  }
+  if (i < count) RemapSsse3(pairs + i, count - i, colours, out);
+}
+
+// Planes to pair bytes for 16 plane offsets (128 pixels) at a time: each nibble of a plane byte
+// holds two pairs' bits, and a shuffle looks up where they go.
+__attribute__((target("ssse3"))) void ConvertSsse3(const VgaMemory& memory, uint8_t* pairs) {
+  // For a nibble n: its two high bits as a pair (left in bit 0, right in bit 4), and its two low.
+  const __m128i highTwo = _mm_setr_epi8(0x00, 0x00, 0x00, 0x00, 0x10, 0x10, 0x10, 0x10, 0x01,
+                                        0x01, 0x01, 0x01, 0x11, 0x11, 0x11, 0x11);
+  const __m128i lowTwo = _mm_setr_epi8(0x00, 0x10, 0x01, 0x11, 0x00, 0x10, 0x01, 0x11, 0x00,
+                                       0x10, 0x01, 0x11, 0x00, 0x10, 0x01, 0x11);
+  const __m128i nibble = _mm_set1_epi8(0x0F);
+  for (uint32_t offset = 0; offset < kPlaneBytes; offset += 16) {
+    __m128i pair[4] = {_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128(),
+                       _mm_setzero_si128()};
+    for (int plane = 0; plane < 4; ++plane) {
+      const __m128i bytes =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(memory.planes[plane].data() + offset));
+      const __m128i high = _mm_and_si128(_mm_srli_epi16(bytes, 4), nibble);
+      const __m128i low = _mm_and_si128(bytes, nibble);
+      const __m128i shift = _mm_cvtsi32_si128(plane);
+      pair[0] = _mm_or_si128(pair[0], _mm_sll_epi16(_mm_shuffle_epi8(highTwo, high), shift));
+      pair[1] = _mm_or_si128(pair[1], _mm_sll_epi16(_mm_shuffle_epi8(lowTwo, high), shift));
+      pair[2] = _mm_or_si128(pair[2], _mm_sll_epi16(_mm_shuffle_epi8(highTwo, low), shift));
+      pair[3] = _mm_or_si128(pair[3], _mm_sll_epi16(_mm_shuffle_epi8(lowTwo, low), shift));
+    }
+    // Offset by offset: its four pairs in screen order.
+    const __m128i t0 = _mm_unpacklo_epi8(pair[0], pair[1]), t1 = _mm_unpackhi_epi8(pair[0], pair[1]);
+    const __m128i t2 = _mm_unpacklo_epi8(pair[2], pair[3]), t3 = _mm_unpackhi_epi8(pair[2], pair[3]);
+    uint8_t* out = pairs + offset * 4;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(t0, t2));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), _mm_unpackhi_epi16(t0, t2));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32), _mm_unpacklo_epi16(t1, t3));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 48), _mm_unpackhi_epi16(t1, t3));
+  }
+}
+
+const bool kHasSsse3 = __builtin_cpu_supports("ssse3");
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
+template <typename Visit>
+void ForEachPointerPixel(int px, int py, Visit visit) {
+  int row = 0;
+  for (const char* line : kPointer) {
+    const int y = py + row++;
+    if (y < 0 || y >= kScreenHeight) continue;
+    for (int column = 0; line[column] != '\0'; ++column) {
+      const int x = px + column;
+      if (x < 0 || x >= kScreenWidth || line[column] == ' ') continue;
+      visit(y * kScreenWidth + x, static_cast<uint8_t>(line[column] == '#' ? 0 : 15));
+    }
+  }
+}
 
 }  // namespace
 
@@ -37,52 +188,84 @@ uint32_t ScanOut::ToPixel(const DacColour& c) {
 }
 
 void ScanOut::ConvertPlanes(const VgaMemory& memory) {
+  static_assert(std::endian::native == std::endian::little);
+#if defined(__x86_64__)
+  if (kHasSsse3) {
+    ConvertSsse3(memory, pairs_.data());
+    return;
+  }
+#endif
   for (uint32_t offset = 0; offset < kPlaneBytes; ++offset) {
-    const uint64_t eight = kSpread[memory.planes[0][offset]] |
-                           kSpread[memory.planes[1][offset]] << 1 |
-                           kSpread[memory.planes[2][offset]] << 2 |
-                           kSpread[memory.planes[3][offset]] << 3;
-    std::memcpy(&planeIndices_[offset * 8], &eight, 8);
+    const uint32_t four = kPairBits[memory.planes[0][offset]] |
+                          kPairBits[memory.planes[1][offset]] << 1 |
+                          kPairBits[memory.planes[2][offset]] << 2 |
+                          kPairBits[memory.planes[3][offset]] << 3;
+    std::memcpy(&pairs_[offset * 4], &four, 4);
   }
 }
 
-void ScanOut::OverlayPointer(const MouseDriver& mouse) {
-  if (!mouse.PointerVisible()) return;
-  int row = 0;
-  for (const char* line : kPointer) {
-    const int y = mouse.Y() + row++;
-    if (y < 0 || y >= kScreenHeight) continue;
-    for (int column = 0; line[column] != '\0'; ++column) {
-      const int x = mouse.X() + column;
-      if (x < 0 || x >= kScreenWidth || line[column] == ' ') continue;
-      const uint8_t index = line[column] == '#' ? 0 : 15;
-      indices_[y * kScreenWidth + x] = index;
-      pixels_[y * kScreenWidth + x] = colours_[index];
-    }
+void ScanOut::Remap() {
+#if defined(__x86_64__)
+  if (kHasAvx2) {
+    RemapAvx2(pairs_.data(), pairs_.size(), colours_, pixels_.data());
+    return;
   }
+  if (kHasSsse3) {
+    RemapSsse3(pairs_.data(), pairs_.size(), colours_, pixels_.data());
+    return;
+  }
+#endif
+  // A pair's eight bytes are its left pixel, then its right one.
+  uint32_t* out = pixels_.data();
+  for (size_t i = 0; i < pairs_.size(); ++i) std::memcpy(out + 2 * i, &pairColours_[pairs_[i]], 8);
+}
+
+void ScanOut::OverlayPointer() {
+  if (!pointerVisible_) return;
+  ForEachPointerPixel(pointerX_, pointerY_,
+                      [this](int at, uint8_t index) { pixels_[at] = colours_[index]; });
+}
+
+const std::array<uint8_t, kScreenPixels>& ScanOut::Indices() {
+  for (size_t i = 0; i < pairs_.size(); ++i) {
+    indices_[2 * i] = pairs_[i] & 0x0F;
+    indices_[2 * i + 1] = pairs_[i] >> 4;
+  }
+  if (pointerVisible_) {
+    ForEachPointerPixel(pointerX_, pointerY_, [this](int at, uint8_t index) { indices_[at] = index; });
+  }
+  return indices_;
 }
 
 bool ScanOut::Update(const Machine& machine) {
   const ScreenVersions& now = machine.Versions();
   const bool graphics = machine.GraphicsMode();
   if (now == shown_ && graphics == graphics_) return false;
+  const bool modeChanged = graphics != graphics_;
+  graphics_ = graphics;
   if (!graphics) {
     // Text mode shows an empty black screen here: nothing is ever written to it.
-    planeIndices_.fill(0);
-    indices_.fill(0);
-    pixels_.fill(0xFF000000u);
+    pairs_.fill(0);
     colours_.fill(0xFF000000u);
+    pairColours_.fill(0xFF000000FF000000ull);
+    pixels_.fill(0xFF000000u);
+    pointerVisible_ = false;
     shown_ = now;
-    graphics_ = graphics;
     return true;
   }
-  if (now.planes != shown_.planes || graphics != graphics_) ConvertPlanes(machine.memory);
-  for (int i = 0; i < 16; ++i) colours_[i] = ToPixel(machine.dac.Entry(kAttributeToDac[i]));
-  indices_ = planeIndices_;
-  for (int i = 0; i < kScreenPixels; ++i) pixels_[i] = colours_[indices_[i]];
-  OverlayPointer(machine.mouse);
+  if (now.planes != shown_.planes || modeChanged) ConvertPlanes(machine.memory);
+  if (now.palette != shown_.palette || modeChanged) {
+    for (int i = 0; i < 16; ++i) colours_[i] = ToPixel(machine.dac.Entry(kAttributeToDac[i]));
+    for (int pair = 0; pair < 256; ++pair) {
+      pairColours_[pair] = uint64_t{colours_[pair & 0x0F]} | uint64_t{colours_[pair >> 4]} << 32;
+    }
+  }
+  Remap();
+  pointerVisible_ = machine.mouse.PointerVisible();
+  pointerX_ = machine.mouse.X();
+  pointerY_ = machine.mouse.Y();
+  OverlayPointer();
   shown_ = now;
-  graphics_ = graphics;
   return true;
 }
 

@@ -1,6 +1,11 @@
 #pragma once
 // The adapter's output stage: planes through the attribute palette and the DAC to pixels, with
 // the mouse pointer laid over them as the driver shows it. Both front ends show what this makes.
+//
+// Pixels are made two at a time: the planes give each pair of pixels one byte (two colour
+// indices), and a 256-entry table of pixel pairs, rebuilt when the DAC changes, turns it into
+// eight bytes of output. A palette change alone (a fade) re-maps the pair bytes without reading
+// the planes again; a frame in which nothing changed costs nothing.
 #include <array>
 #include <cstdint>
 
@@ -18,22 +23,28 @@ class ScanOut {
   // 0xAARRGGBB pixels, row by row.
   const std::array<uint32_t, kScreenPixels>& Pixels() const { return pixels_; }
   // Colour indices (pointer included) and the 16 colours they stand for, for indexed captures.
-  const std::array<uint8_t, kScreenPixels>& Indices() const { return indices_; }
+  const std::array<uint8_t, kScreenPixels>& Indices();
   const std::array<uint32_t, 16>& Colours() const { return colours_; }
 
   // A DAC colour as 8-bit components.
   static uint32_t ToPixel(const DacColour& colour);
 
- private:
+  // The two steps on their own, for measuring them.
   void ConvertPlanes(const VgaMemory& memory);
-  void OverlayPointer(const MouseDriver& mouse);
+  void Remap();
 
-  std::array<uint8_t, kScreenPixels> planeIndices_{};  // without the pointer
-  std::array<uint8_t, kScreenPixels> indices_{};
-  std::array<uint32_t, kScreenPixels> pixels_{};
+ private:
+  void OverlayPointer();
+
+  std::array<uint8_t, kScreenPixels / 2> pairs_{};  // low nibble the left pixel
+  std::array<uint64_t, 256> pairColours_{};
   std::array<uint32_t, 16> colours_{};
+  std::array<uint32_t, kScreenPixels> pixels_{};
+  std::array<uint8_t, kScreenPixels> indices_{};
   ScreenVersions shown_{~0ull, ~0ull, ~0ull};
   bool graphics_ = false;
+  bool pointerVisible_ = false;
+  int pointerX_ = 0, pointerY_ = 0;
 };
 
 }  // namespace platform

@@ -5,6 +5,8 @@
 
 #include "container/picture_decoder.h"
 #include "platform/font_rom.h"
+#include "platform/pc.h"
+#include "platform/scan_out.h"
 #include "screen/furniture.h"
 #include "screen/glyphs.h"
 #include "screen/palette.h"
@@ -235,6 +237,50 @@ TEST(Glyphs, CaptureAndDraw) {
   DrawGlyph(8, 108, ' ');
   for (int k = 0; k < 16; ++k) EXPECT_EQ(planes[0][(108 + k) * 80 + 1], 0);
   EXPECT_EQ(planes[1][108 * 80 + 1], 0xFF) << "planes 1..3 are not touched";
+}
+
+}  // namespace
+
+namespace {
+
+// Every pixel of the frame against the planes, the attribute mapping and the DAC, read one by
+// one, with the pointer over them.
+TEST(ScanOut, PixelsFollowPlanesAndDac) {
+  testing_support::Harness h(testing_support::Quiet(), true);
+  auto& m = h.M();
+  SetVideoMode(kMode640x480x16);
+  uint32_t seed = 7;
+  auto next = [&seed] { return seed = seed * 1664525 + 1013904223; };
+  for (auto& plane : m.memory.planes) {
+    for (auto& byte : plane) byte = static_cast<uint8_t>(next() >> 24);
+  }
+  for (int entry = 0; entry < 64; ++entry) {
+    SetDacEntry(static_cast<uint8_t>(entry), next() >> 26, next() >> 26, next() >> 26);
+  }
+  platform::Registers show{.ax = 1};
+  platform::Registers place{.ax = 4, .cx = 633, .dx = 470};
+  platform::Interrupt(0x33, place);
+  platform::Interrupt(0x33, show);  // reset left it at -1: one show makes it visible
+  platform::ScanOut scanOut;
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(scanOut.Update(m));
+    const auto& indices = scanOut.Indices();
+    int wrong = 0;
+    for (int y = 0; y < 480; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        const bool underPointer = x >= 633 && y >= 470;
+        if (underPointer) continue;
+        const auto& dac = m.dac.Entry(platform::kAttributeToDac[m.memory.PixelIndex(x, y)]);
+        wrong += scanOut.Pixels()[y * 640 + x] != platform::ScanOut::ToPixel(dac);
+        wrong += indices[y * 640 + x] != m.memory.PixelIndex(x, y);
+      }
+    }
+    EXPECT_EQ(wrong, 0) << "round " << round;
+    EXPECT_EQ(scanOut.Pixels()[472 * 640 + 634], scanOut.Colours()[15]) << "the pointer's body";
+    EXPECT_EQ(indices[470 * 640 + 633], 0) << "its outline";
+    EXPECT_FALSE(scanOut.Update(m)) << "nothing changed, nothing to do";
+    SetDacEntry(3, 1, 2, 3);  // a palette change alone
+  }
 }
 
 }  // namespace

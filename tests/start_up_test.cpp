@@ -110,7 +110,7 @@ TEST(StartUp, OrderCountsAndFrames) {
 TEST(StartUp, MainScreenCaptureMatchesThePictureAtFullLevel) {
   Harness h(testing_support::DefaultIssue(), Quiet());
   ASSERT_EQ(h.Run({}, &StartUpOnly).result, RunResult::kExited);
-  const auto& screen = h.Front().Screen();
+  auto& screen = h.Front().Screen();
   const std::filesystem::path png = h.Dir() / "main.png";
   ASSERT_EQ(frontend::WriteIndexedPng(png, 640, 480, screen.Indices(), screen.Colours()), "");
   frontend::PngPicture picture;

@@ -23,7 +23,7 @@ void HeadlessFrontEnd::AddEvents(const std::vector<ScriptEvent>& events) {
   script_.insert(script_.end(), events.begin(), events.end());
 }
 
-const platform::ScanOut& HeadlessFrontEnd::Screen() {
+platform::ScanOut& HeadlessFrontEnd::Screen() {
   scanOut_.Update(*machine_);
   return scanOut_;
 }

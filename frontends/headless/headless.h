@@ -40,7 +40,7 @@ class HeadlessFrontEnd : public platform::FrontEnd {
   std::function<void(const ScriptEvent& mark)> onMark;
 
   // The screen as it is now, pointer included.
-  const platform::ScanOut& Screen();
+  platform::ScanOut& Screen();
   uint64_t IdleWaits() const { return idleWaits_; }
 
   uint64_t HostTicks() override { return 0; }

@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
   front.Attach(machine);
   front.SetScript(frontend::ParseScript(argc > 3 ? argv[3] : ""));
   frontend::RunHeadless(machine, [] { app::main(); });
-  const auto& screen = front.Screen();
+  auto& screen = front.Screen();
 
   int wrong = 0;
   std::vector<uint8_t> diff(640 * 480, 0);

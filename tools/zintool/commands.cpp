@@ -258,7 +258,7 @@ int Preview(const fs::path& container, const std::string& script, const fs::path
     for (char& c : safe) {
       if (c == ':' || c == ',' || c == '/') c = '_';
     }
-    const auto& screen = front.Screen();
+    auto& screen = front.Screen();
     const std::string written =
         frontend::WriteIndexedPng(folder / safe, 640, 480, screen.Indices(), screen.Colours());
     if (!written.empty()) problem = written;
