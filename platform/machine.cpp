@@ -152,8 +152,12 @@ uint8_t Machine::Peek(uint16_t segment, uint16_t offset) {
 
 void Machine::WriteDisplay(uint16_t offset, uint8_t value) {
   const uint8_t mask = sequencer.mapMask;
-  for (int k = 0; k < 4; ++k) {
-    if (mask & (1 << k)) memory.planes[k][offset] = value;
+  if (mask == 0x01) {  // text: plane 0 only
+    memory.planes[0][offset] = value;
+  } else {
+    for (int k = 0; k < 4; ++k) {
+      if (mask & (1 << k)) memory.planes[k][offset] = value;
+    }
   }
   if (offset >= kPlaneBytes) ++offscreenWrites_;
   ++versions_.planes;

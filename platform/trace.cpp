@@ -4,8 +4,7 @@
 
 namespace platform {
 
-void Trace::RecordMemoryWrite(uint16_t segment, uint16_t offset, uint8_t mapMask, uint32_t bytes) {
-  if (!enabled) return;
+void Trace::AppendMemoryWrite(uint16_t segment, uint16_t offset, uint8_t mapMask, uint32_t bytes) {
   if (!events_.empty()) {
     TraceEvent& last = events_.back();
     if (last.kind == TraceKind::kMemoryWrite && last.frame == clock_.Frame() && last.a == segment &&

@@ -47,13 +47,17 @@ class Trace {
   void Record(TraceKind kind, uint32_t a = 0, uint32_t b = 0, uint32_t c = 0, uint32_t d = 0) {
     if (enabled) events_.push_back({clock_.Frame(), kind, a, b, c, d});
   }
-  void RecordMemoryWrite(uint16_t segment, uint16_t offset, uint8_t mapMask, uint32_t bytes);
+  void RecordMemoryWrite(uint16_t segment, uint16_t offset, uint8_t mapMask, uint32_t bytes) {
+    if (enabled) AppendMemoryWrite(segment, offset, mapMask, bytes);
+  }
 
   const std::vector<TraceEvent>& Events() const { return events_; }
   void Clear() { events_.clear(); }
   static std::string Describe(const TraceEvent& event);
 
  private:
+  void AppendMemoryWrite(uint16_t segment, uint16_t offset, uint8_t mapMask, uint32_t bytes);
+
   const FrameClock& clock_;
   std::vector<TraceEvent> events_;
 };
