@@ -51,8 +51,8 @@ void RunTime::WriteErr(std::string_view text) {
   }
 }
 
-std::string PlaceName(const std::source_location& here) {
-  const std::string_view full = here.function_name();
+std::string PlaceName(const Here& here) {
+  const std::string_view full = here.function;
   const size_t paren = full.find('(');
   const std::string_view head = full.substr(0, paren);
   size_t begin = head.size();

@@ -3,7 +3,6 @@
 // their size, console output, file steps that end the program with a run-time error when they
 // fail, and the program's end with an exit code.
 #include <cstdint>
-#include <source_location>
 #include <span>
 #include <string>
 #include <string_view>
@@ -51,7 +50,12 @@ class RunTime {
 
 // What the program calls.
 using FileHandle = uint16_t;
-using Here = std::source_location;
+
+// Where a run-time call came from: the calling procedure, as the compiler names it.
+struct Here {
+  const char* function = "";
+  static constexpr Here current(const char* caller = __builtin_FUNCTION()) { return {caller}; }
+};
 
 uint8_t* GetMem(uint16_t bytes, Here here = Here::current());
 void FreeMem(uint8_t* block, uint16_t bytes);
@@ -66,7 +70,7 @@ void SeekFile(FileHandle file, int32_t position, Here here = Here::current());
 void ReadFile(FileHandle file, std::span<uint8_t> into, Here here = Here::current());
 void CloseFile(FileHandle file, Here here = Here::current());
 
-// The procedure a source location lies in, as the error line names it.
-std::string PlaceName(const std::source_location& here);
+// The procedure a call came from, as the error line names it.
+std::string PlaceName(const Here& here);
 
 }  // namespace platform

@@ -1,0 +1,46 @@
+// Writes the fuzz targets' seed corpus from the tests' own fixtures.
+//
+// usage: make_corpus FOLDER   (FOLDER/picture, text, reader, tool)
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "container/container_image.h"
+#include "container/picture_encoder.h"
+#include "tests/test_support.h"
+#include "tools/zintool/issue_pictures.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Write(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string Bytes(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) return 2;
+  const fs::path root = argv[1];
+  const IssueData issue = testing_support::DefaultIssue();
+  Write(root / "picture/main", Bytes(issue.mainStream));
+  Write(root / "picture/runs", std::string("\x65\x00\x11\x65\x01\x65\x65\xff\x22\x33", 10));
+  Write(root / "picture/cut-run", std::string(38399, '\x01') + "\x65\xc8\x02\x03\x65\x07");
+  Write(root / "text/contents", issue.blocks[0].substr(0, 400));
+  Write(root / "text/two-pages", "ab\r\n\x01\r\ncd\r\n");
+  Write(root / "text/markers", "ab\r\n\x01\r\n\x01\r\ncd\r\nef\r\n\x01\r\n");
+  Write(root / "text/lone-cr-tab", "ab\rcd\r\nx\ty\r\n last line");
+  Write(root / "reader/issue", Bytes(BuildData(issue)));
+  Write(root / "tool/text", std::string("\x08", 1) + "Caf\xC3\xA9 \xE2\x95\x94\xE2\x95\x90\n[page]\n\fpage\n");
+  Write(root / "tool/contents", std::string("\x00", 1) + " Entry\nHEADING\n\n");
+  tools::WritePicturePng(root / "tool-main.png", testing_support::MainPlanes(), mainPalette);
+  std::ifstream png(root / "tool-main.png", std::ios::binary);
+  Write(root / "tool/png", "\x01" + std::string(std::istreambuf_iterator<char>(png), {}));
+  fs::remove(root / "tool-main.png");
+  return 0;
+}
