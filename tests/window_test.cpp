@@ -167,3 +167,24 @@ TEST(Pacing, ASlowPresentLosesNoEmulatedTime) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Viewport, WholeScalingMakesSquares) {
+  std::vector<uint32_t> screen(640 * 480);
+  for (size_t i = 0; i < screen.size(); ++i) screen[i] = static_cast<uint32_t>(i * 2654435761u);
+  for (int scale : {1, 2, 3}) {
+    const int pitch = 640 * scale + 7;
+    std::vector<uint32_t> out(static_cast<size_t>(pitch) * 480 * scale, 0);
+    frontend::ScaleWhole(screen.data(), scale, out.data(), pitch);
+    int wrong = 0;
+    for (int y = 0; y < 480 * scale; ++y) {
+      for (int x = 0; x < 640 * scale; ++x) {
+        wrong += out[static_cast<size_t>(y) * pitch + x] != screen[(y / scale) * 640 + x / scale];
+      }
+    }
+    EXPECT_EQ(wrong, 0) << "scale " << scale;
+  }
+}
+
+}  // namespace

@@ -25,6 +25,7 @@ SdlFrontEnd::SdlFrontEnd() = default;
 
 SdlFrontEnd::~SdlFrontEnd() {
   if (frameLog_) std::fclose(frameLog_);
+  sharpSurface_.reset();
   sharp_.reset();
   screen_.reset();
   renderer_.reset();
@@ -35,16 +36,14 @@ SdlFrontEnd::~SdlFrontEnd() {
 bool SdlFrontEnd::Open(std::string& error) {
   SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_MODE_WARP, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  // SDL's software renderer straight to the window's framebuffer: a frame goes out only when
-  // the screen changed, and without a GPU this costs a third of the CPU and a sixth of the
-  // memory of a software-rasterised OpenGL context (docs/performance.md). ZINTAL_RENDERER
-  // chooses another SDL render driver.
+  // By default frames go straight into the window's framebuffer, scaled here: without a GPU
+  // this costs a fraction of the CPU and memory of a software-rasterised OpenGL context
+  // (docs/performance.md). ZINTAL_RENDERER names an SDL render driver to use one instead.
   const char* renderer = std::getenv("ZINTAL_RENDERER");
-  if (!renderer || std::string_view(renderer) == "software") {
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  } else {
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, renderer);
+  const bool useRenderer = renderer && std::string_view(renderer) != "framebuffer";
+  if (useRenderer) SDL_SetHint(SDL_HINT_RENDER_DRIVER, renderer);
+  if (!useRenderer || std::string_view(renderer) == "software") {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // the X server's shared memory, no GL
   }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
@@ -62,19 +61,24 @@ bool SdlFrontEnd::Open(std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_.get(), kWidth / 2, kHeight / 2);
-  renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_TARGETTEXTURE));
-  if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
-  if (!renderer_) {
+  if (useRenderer) {
+    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_TARGETTEXTURE));
+    if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+    if (!renderer_) {
+      error = SDL_GetError();
+      return false;
+    }
+    screen_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+                                    SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight));
+    if (!screen_) {
+      error = SDL_GetError();
+      return false;
+    }
+    SDL_SetTextureScaleMode(screen_.get(), SDL_ScaleModeNearest);
+  } else if (!SDL_GetWindowSurface(window_.get())) {
     error = SDL_GetError();
     return false;
   }
-  screen_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
-                                  SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight));
-  if (!screen_) {
-    error = SDL_GetError();
-    return false;
-  }
-  SDL_SetTextureScaleMode(screen_.get(), SDL_ScaleModeNearest);
   SDL_ShowCursor(SDL_DISABLE);
   if (const char* log = std::getenv("ZINTAL_FRAME_LOG")) frameLog_ = std::fopen(log, "w");
   frequency_ = SDL_GetPerformanceFrequency();
@@ -137,16 +141,73 @@ void SdlFrontEnd::WaitForInput() {
   machine_->clock.CatchUp(0);  // the time spent waiting was idle
 }
 
+void SdlFrontEnd::DrawableSize(int& width, int& height) const {
+  if (renderer_) {
+    SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
+  } else {
+    SDL_GetWindowSizeInPixels(window_.get(), &width, &height);
+  }
+}
+
 Rect SdlFrontEnd::ScreenPlace() const {
   int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
+  DrawableSize(w, h);
   return ScreenRect(w, h);
 }
 
 bool SdlFrontEnd::Present(bool force) {
   const bool changed = scanOut_.Update(*machine_);
   if (!changed && !force && !exposed_) return false;
+  if (renderer_) {
+    PresentWithRenderer();
+  } else {
+    PresentToSurface();
+  }
   exposed_ = false;
+  return true;
+}
+
+void SdlFrontEnd::PresentToSurface() {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+  if (!surface) return;
+  const Rect place = ScreenRect(surface->w, surface->h);
+  const int scale = std::max(1, std::min(place.w / kWidth, place.h / kHeight));
+  const bool whole = place.w == kWidth * scale && place.h == kHeight * scale;
+  const bool direct = whole && surface->format->BytesPerPixel == 4 &&
+                      (surface->format->format == SDL_PIXELFORMAT_RGB888 ||
+                       surface->format->format == SDL_PIXELFORMAT_ARGB8888);
+  if (exposed_) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  const SDL_Rect destination{place.x, place.y, place.w, place.h};
+  if (direct) {
+    // Whole pixels, written straight into the framebuffer.
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    auto* out = static_cast<uint32_t*>(surface->pixels) +
+                static_cast<size_t>(place.y) * (surface->pitch / 4) + place.x;
+    ScaleWhole(scanOut_.Pixels().data(), scale, out, surface->pitch / 4);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  } else {
+    // Sharp scaling: whole pixels to the largest multiple, then a smooth pass for the rest.
+    const int sharp = place.w < kWidth ? 1 : scale;
+    if (!sharpSurface_ || sharpSurface_->w != kWidth * sharp) {
+      sharpSurface_.reset(SDL_CreateRGBSurfaceWithFormat(0, kWidth * sharp, kHeight * sharp, 32,
+                                                         SDL_PIXELFORMAT_ARGB8888));
+    }
+    if (!sharpSurface_) return;
+    ScaleWhole(scanOut_.Pixels().data(), sharp, static_cast<uint32_t*>(sharpSurface_->pixels),
+               sharpSurface_->pitch / 4);
+    SDL_Rect target = destination;
+    if (SDL_SoftStretchLinear(sharpSurface_.get(), nullptr, surface, &target) != 0) {
+      SDL_BlitScaled(sharpSurface_.get(), nullptr, surface, &target);
+    }
+  }
+  if (exposed_) {
+    SDL_UpdateWindowSurface(window_.get());
+  } else {
+    SDL_UpdateWindowSurfaceRects(window_.get(), &destination, 1);
+  }
+}
+
+void SdlFrontEnd::PresentWithRenderer() {
   SDL_UpdateTexture(screen_.get(), nullptr, scanOut_.Pixels().data(), kWidth * 4);
   const Rect place = ScreenPlace();
   const SDL_Rect destination{place.x, place.y, place.w, place.h};
@@ -175,7 +236,6 @@ bool SdlFrontEnd::Present(bool force) {
     }
   }
   SDL_RenderPresent(renderer_.get());
-  return true;
 }
 
 void SdlFrontEnd::SendKey(int code, bool release) {
@@ -234,7 +294,7 @@ void SdlFrontEnd::Handle(const SDL_Event& event) {
         int x = 0, y = 0;
         int ww = 0, wh = 0, ow = 0, oh = 0;
         SDL_GetWindowSize(window_.get(), &ww, &wh);
-        SDL_GetRendererOutputSize(renderer_.get(), &ow, &oh);
+        DrawableSize(ow, oh);
         const double ratio = ww > 0 ? static_cast<double>(ow) / ww : 1.0;
         WindowToScreen(ScreenPlace(), event.motion.x * ratio, event.motion.y * ratio, x, y);
         machine_->MouseMoveTo(x, y);
@@ -301,7 +361,7 @@ void SdlFrontEnd::FollowProgramPointer() {
   if (!(SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_MOUSE_FOCUS)) return;
   int ww = 0, wh = 0, ow = 0, oh = 0;
   SDL_GetWindowSize(window_.get(), &ww, &wh);
-  SDL_GetRendererOutputSize(renderer_.get(), &ow, &oh);
+  DrawableSize(ow, oh);
   const double ratio = ow > 0 ? static_cast<double>(ww) / ow : 1.0;
   double wx = 0, wy = 0;
   ScreenToWindow(ScreenPlace(), x, y, wx, wy);

@@ -51,6 +51,10 @@ class SdlFrontEnd : public platform::FrontEnd {
   void SaveScreenshot();
   void UpdateTitle(const std::string& flash = {});
   void FollowProgramPointer();
+  void PresentWithRenderer();
+  void PresentToSurface();
+  // The window's size in pixels (more than its size in points on a HiDPI display).
+  void DrawableSize(int& width, int& height) const;
   Rect ScreenPlace() const;
 
   platform::Machine* machine_ = nullptr;
@@ -59,6 +63,11 @@ class SdlFrontEnd : public platform::FrontEnd {
   SdlPtr<SDL_Texture> screen_;
   SdlPtr<SDL_Texture> sharp_;  // the screen at a whole multiple, for the final smooth pass
   int sharpScale_ = 0;
+  // Without a renderer: frames go straight into the window's framebuffer.
+  struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+  };
+  std::unique_ptr<SDL_Surface, SurfaceDeleter> sharpSurface_;
   platform::ScanOut scanOut_;
   uint64_t start_ = 0;
   uint64_t frequency_ = 1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace frontend {
 
@@ -37,6 +38,28 @@ void WindowToScreen(const Rect& rect, double windowX, double windowY, int& x, in
 void ScreenToWindow(const Rect& rect, int x, int y, double& windowX, double& windowY) {
   windowX = rect.x + (x + 0.5) * rect.w / kWidth;
   windowY = rect.y + (y + 0.5) * rect.h / kHeight;
+}
+
+void ScaleWhole(const uint32_t* screen, int scale, uint32_t* out, int pitch) {
+  for (int y = 0; y < kHeight; ++y) {
+    uint32_t* row = out + static_cast<size_t>(y) * scale * pitch;
+    const uint32_t* from = screen + y * kWidth;
+    if (scale == 1) {
+      std::memcpy(row, from, kWidth * 4);
+      continue;
+    }
+    if (scale == 2) {  // the common case: one 64-bit store per pixel
+      for (int x = 0; x < kWidth; ++x) {
+        const uint64_t twice = uint64_t{from[x]} | uint64_t{from[x]} << 32;
+        std::memcpy(row + 2 * x, &twice, 8);
+      }
+    } else {
+      for (int x = 0; x < kWidth; ++x) {
+        for (int i = 0; i < scale; ++i) row[x * scale + i] = from[x];
+      }
+    }
+    for (int i = 1; i < scale; ++i) std::memcpy(row + i * pitch, row, static_cast<size_t>(kWidth) * scale * 4);
+  }
 }
 
 }  // namespace frontend

@@ -1,6 +1,8 @@
 #pragma once
 // Where the 640x480 screen lies in a window, and window positions back to screen pixels.
 
+#include <cstdint>
+
 namespace frontend {
 
 struct Rect {
@@ -16,5 +18,9 @@ Rect ScreenRect(int width, int height);
 void WindowToScreen(const Rect& rect, double windowX, double windowY, int& x, int& y);
 // A screen pixel to the centre of its place in the window.
 void ScreenToWindow(const Rect& rect, int x, int y, double& windowX, double& windowY);
+
+// Writes the 640x480 screen at a whole `scale` into `out` (rows `pitch` pixels apart): each
+// pixel becomes a scale x scale square.
+void ScaleWhole(const uint32_t* screen, int scale, uint32_t* out, int pitch);
 
 }  // namespace frontend
