@@ -74,22 +74,28 @@ double MemcpyNanoseconds() {
          kRounds;
 }
 
-// Planes and DAC to 32-bit pixels; "x_memcpy" is the time against a memcpy of the output frame.
+// Runs `step` as the benchmark's body and reports its time against a memcpy of the output frame
+// as "x_memcpy".
+template <typename Step>
+void AgainstMemcpy(benchmark::State& state, Step step) {
+  const double floor = MemcpyNanoseconds();
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) step();
+  const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
+  state.counters["x_memcpy"] = spent.count() / static_cast<double>(state.iterations()) / floor;
+  state.SetBytesProcessed(state.iterations() * kFrameBytes);
+}
+
+// Planes and DAC to 32-bit pixels.
 void BM_ConvertFrame(benchmark::State& state) {
   Bench bench;
   DecodePicture(Issue().mainStream);
   platform::ScanOut scanOut;
-  const double floor = MemcpyNanoseconds();
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
+  AgainstMemcpy(state, [&] {
     scanOut.ConvertPlanes(bench.machine->memory);
     scanOut.Remap();
     benchmark::DoNotOptimize(scanOut.Pixels().data());
-  }
-  const double each = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
-                      static_cast<double>(state.iterations());
-  state.counters["x_memcpy"] = each / floor;
-  state.SetBytesProcessed(state.iterations() * kFrameBytes);
+  });
 }
 BENCHMARK(BM_ConvertFrame);
 
@@ -99,16 +105,10 @@ void BM_RemapFrame(benchmark::State& state) {
   DecodePicture(Issue().mainStream);
   platform::ScanOut scanOut;
   scanOut.ConvertPlanes(bench.machine->memory);
-  const double floor = MemcpyNanoseconds();
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
+  AgainstMemcpy(state, [&] {
     scanOut.Remap();
     benchmark::DoNotOptimize(scanOut.Pixels().data());
-  }
-  const double each = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
-                      static_cast<double>(state.iterations());
-  state.counters["x_memcpy"] = each / floor;
-  state.SetBytesProcessed(state.iterations() * kFrameBytes);
+  });
 }
 BENCHMARK(BM_RemapFrame);
 

@@ -37,18 +37,25 @@ constexpr std::array<uint32_t, 256> MakePairBits() {
 constexpr std::array<uint32_t, 256> kPairBits = MakePairBits();
 
 #if defined(__x86_64__)
+// The 16 colours split into their bytes: blue, green, red, alpha tables of 16 entries each.
+struct alignas(16) ChannelTables {
+  uint8_t channel[4][16];
+  explicit ChannelTables(const std::array<uint32_t, 16>& colours) {
+    for (int i = 0; i < 16; ++i) {
+      for (int c = 0; c < 4; ++c) channel[c][i] = static_cast<uint8_t>(colours[i] >> (8 * c));
+    }
+  }
+};
+
 // Sixteen pair bytes (32 pixels) at a time: each nibble picks its colour's bytes with a shuffle.
 __attribute__((target("ssse3"))) void RemapSsse3(const uint8_t* pairs, size_t count,
                                                  const std::array<uint32_t, 16>& colours,
                                                  uint32_t* out) {
-  alignas(16) uint8_t channel[4][16];
-  for (int i = 0; i < 16; ++i) {
-    for (int c = 0; c < 4; ++c) channel[c][i] = static_cast<uint8_t>(colours[i] >> (8 * c));
-  }
-  const __m128i blue = _mm_load_si128(reinterpret_cast<const __m128i*>(channel[0]));
-  const __m128i green = _mm_load_si128(reinterpret_cast<const __m128i*>(channel[1]));
-  const __m128i red = _mm_load_si128(reinterpret_cast<const __m128i*>(channel[2]));
-  const __m128i alpha = _mm_load_si128(reinterpret_cast<const __m128i*>(channel[3]));
+  const ChannelTables tables(colours);
+  const auto table = [&tables](int c) {
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(tables.channel[c]));
+  };
+  const __m128i blue = table(0), green = table(1), red = table(2), alpha = table(3);
   const __m128i low = _mm_set1_epi8(0x0F);
   size_t i = 0;
   for (; i + 16 <= count; i += 16) {
@@ -82,14 +89,11 @@ __attribute__((target("ssse3"))) void RemapSsse3(const uint8_t* pairs, size_t co
 __attribute__((target("avx2"))) void RemapAvx2(const uint8_t* pairs, size_t count,
                                                const std::array<uint32_t, 16>& colours,
                                                uint32_t* out) {
-  alignas(16) uint8_t channel[4][16];
-  for (int i = 0; i < 16; ++i) {
-    for (int c = 0; c < 4; ++c) channel[c][i] = static_cast<uint8_t>(colours[i] >> (8 * c));
-  }
+  const ChannelTables channels(colours);
   __m256i tables[4];
   for (int c = 0; c < 4; ++c) {
     tables[c] = _mm256_broadcastsi128_si256(
-        _mm_load_si128(reinterpret_cast<const __m128i*>(channel[c])));
+        _mm_load_si128(reinterpret_cast<const __m128i*>(channels.channel[c])));
   }
   const __m256i blue = tables[0], green = tables[1], red = tables[2], alpha = tables[3];
   const __m256i low = _mm256_set1_epi8(0x0F);

@@ -110,6 +110,13 @@ void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& by
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+std::vector<frontend::ScriptEvent> Join(
+    std::initializer_list<std::vector<frontend::ScriptEvent>> parts) {
+  std::vector<frontend::ScriptEvent> all;
+  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
 platform::MachineConfig Quiet(bool mouse) {
   platform::MachineConfig config;
   config.echoConsole = false;

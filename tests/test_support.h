@@ -43,6 +43,14 @@ class TempDir {
 
 void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 
+// Key codes as the scripts send them (cursor keys with their E0 prefix).
+inline constexpr int kEnter = 0x1C, kEsc = 0x01, kUp = 0xE048, kDown = 0xE050, kLeft = 0xE04B,
+                     kRight = 0xE04D;
+
+// Script pieces one after another.
+std::vector<frontend::ScriptEvent> Join(
+    std::initializer_list<std::vector<frontend::ScriptEvent>> parts);
+
 // A machine config that keeps the console to itself and traces every call.
 platform::MachineConfig Quiet(bool mouse = true);
 

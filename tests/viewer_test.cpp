@@ -14,17 +14,15 @@ using frontend::Tap;
 using platform::TraceKind;
 using testing_support::BarRow;
 using testing_support::Harness;
+using testing_support::Join;
+using testing_support::kDown;
+using testing_support::kEnter;
+using testing_support::kLeft;
+using testing_support::kRight;
+using testing_support::kUp;
 using testing_support::Quiet;
 using testing_support::ScreenLine;
 using When = ScriptEvent::When;
-
-constexpr int kEnter = 0x1C, kUp = 0xE048, kDown = 0xE050, kLeft = 0xE04B, kRight = 0xE04D;
-
-std::vector<ScriptEvent> Join(std::initializer_list<std::vector<ScriptEvent>> parts) {
-  std::vector<ScriptEvent> all;
-  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return all;
-}
 
 int IndicatorDraws(const Harness& h) {
   int draws = 0;

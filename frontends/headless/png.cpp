@@ -2,85 +2,87 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
 namespace frontend {
 
-std::string WriteIndexedPng(const std::filesystem::path& path, int width, int height,
-                            std::span<const uint8_t> indices, std::span<const uint32_t> palette) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
+namespace {
+
+// Writes ready-made rows as a PNG file: to a temporary beside it, then renamed, so a failed
+// write leaves nothing behind.
+std::string WriteRows(const std::filesystem::path& path, int width, int height, int bitDepth,
+                      int colourType, std::span<const uint32_t> palette,
+                      const std::vector<png_byte>& bytes, size_t rowBytes) {
+  const std::filesystem::path temporary = path.string() + ".part";
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(temporary.c_str(), "wb"), &std::fclose);
   if (!file) return "can't write " + path.string();
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
+  std::error_code ignored;
   if (!info) {
     png_destroy_write_struct(&png, nullptr);
+    std::filesystem::remove(temporary, ignored);
     return "out of memory writing " + path.string();
   }
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
+    std::filesystem::remove(temporary, ignored);
     return "libpng failed writing " + path.string();
   }
   png_init_io(png, file.get());
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4,
-               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
+               bitDepth, colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
-  png_color colours[16];
-  for (int i = 0; i < 16; ++i) {
-    colours[i] = {static_cast<png_byte>(palette[i] >> 16), static_cast<png_byte>(palette[i] >> 8),
-                  static_cast<png_byte>(palette[i])};
+  std::vector<png_color> colours;
+  for (uint32_t c : palette) {
+    colours.push_back({static_cast<png_byte>(c >> 16), static_cast<png_byte>(c >> 8),
+                       static_cast<png_byte>(c)});
   }
-  png_set_PLTE(png, info, colours, 16);
+  if (!colours.empty()) png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
   png_write_info(png, info);
-  std::vector<png_byte> row((width + 1) / 2);
+  for (int y = 0; y < height; ++y) png_write_row(png, bytes.data() + rowBytes * y);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  const bool written = std::fflush(file.get()) == 0;
+  file.reset();
+  if (written) std::filesystem::rename(temporary, path, ignored);
+  if (!written || ignored) {
+    std::filesystem::remove(temporary, ignored);
+    return "can't write " + path.string();
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string WriteIndexedPng(const std::filesystem::path& path, int width, int height,
+                            std::span<const uint8_t> indices, std::span<const uint32_t> palette) {
+  const size_t rowBytes = static_cast<size_t>(width + 1) / 2;
+  std::vector<png_byte> bytes(rowBytes * height);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; x += 2) {
       const uint8_t left = indices[y * width + x] & 0x0F;
       const uint8_t right = x + 1 < width ? indices[y * width + x + 1] & 0x0F : 0;
-      row[x / 2] = static_cast<png_byte>(left << 4 | right);
+      bytes[rowBytes * y + x / 2] = static_cast<png_byte>(left << 4 | right);
     }
-    png_write_row(png, row.data());
   }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  if (std::fflush(file.get()) != 0) return "can't write " + path.string();
-  return {};
+  return WriteRows(path, width, height, 4, PNG_COLOR_TYPE_PALETTE, palette.first(std::min<size_t>(16, palette.size())), bytes,
+                   rowBytes);
 }
 
 std::string WriteRgbPng(const std::filesystem::path& path, int width, int height,
                         std::span<const uint32_t> pixels) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-  if (!file) return "can't write " + path.string();
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) {
-    png_destroy_write_struct(&png, nullptr);
-    return "out of memory writing " + path.string();
+  const size_t rowBytes = static_cast<size_t>(width) * 3;
+  std::vector<png_byte> bytes(rowBytes * height);
+  for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) {
+    bytes[i * 3] = static_cast<png_byte>(pixels[i] >> 16);
+    bytes[i * 3 + 1] = static_cast<png_byte>(pixels[i] >> 8);
+    bytes[i * 3 + 2] = static_cast<png_byte>(pixels[i]);
   }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return "libpng failed writing " + path.string();
-  }
-  png_init_io(png, file.get());
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  std::vector<png_byte> row(static_cast<size_t>(width) * 3);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const uint32_t p = pixels[static_cast<size_t>(y) * width + x];
-      row[x * 3] = static_cast<png_byte>(p >> 16);
-      row[x * 3 + 1] = static_cast<png_byte>(p >> 8);
-      row[x * 3 + 2] = static_cast<png_byte>(p);
-    }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  if (std::fflush(file.get()) != 0) return "can't write " + path.string();
-  return {};
+  return WriteRows(path, width, height, 8, PNG_COLOR_TYPE_RGB, {}, bytes, rowBytes);
 }
 
 }  // namespace frontend
