@@ -154,6 +154,26 @@ TEST(Tool, WideLinesAreWarnings) {
       << err.str();
 }
 
+TEST(Tool, WrapReflowsPlainParagraphsOnly) {
+  const std::string text =
+      "TITLE\n"
+      "\n"
+      "A paragraph whose lines are far too long for the narrow column of an article page.\n"
+      "It goes on here.\n"
+      "  indented lines stay\n"
+      "\xE2\x95\x94\xE2\x95\x90 box stays as it is, however long the line is here\n"
+      "[page]\n";
+  EXPECT_EQ(tools::Reflow(text, 39),
+            "TITLE\n"
+            "\n"
+            "A paragraph whose lines are far too\n"
+            "long for the narrow column of an\n"
+            "article page. It goes on here.\n"
+            "  indented lines stay\n"
+            "\xE2\x95\x94\xE2\x95\x90 box stays as it is, however long the line is here\n"
+            "[page]\n");
+}
+
 TEST(Tool, PaddingShowsNothing) {
   // Short lines take the spaces; no line passes its column and every page stays as it was.
   const std::string bytes = "ab\r\n\x01\r\ncd\r\n";

@@ -128,12 +128,15 @@ fs::path DefaultReader() {
   return (error ? fs::path(".") : self.parent_path()) / "zintal-reader";
 }
 
-SourceIssue LoadSource(const fs::path& folder, const fs::path& intro, const fs::path& main) {
+SourceIssue LoadSource(const fs::path& folder, const fs::path& intro, const fs::path& main,
+                       bool wrap) {
   if (!fs::is_directory(folder)) throw ToolError(folder.string() + ": not a folder");
   SourceIssue source;
   for (int n = 0; n < kBlockCount; ++n) {
     const fs::path path = folder / BlockFile(n);
-    const EncodedText text = EncodeText(ReadText(path), path.string(), n);
+    std::string utf8 = ReadText(path);
+    if (wrap && n > 0) utf8 = Reflow(utf8, 39);
+    const EncodedText text = EncodeText(utf8, path.string(), n);
     source.warnings.insert(source.warnings.end(), text.warnings.begin(), text.warnings.end());
     if (n == 0) {
       const int entries = ContentsEntries(text.bytes);
@@ -164,7 +167,7 @@ SourceIssue LoadSource(const fs::path& folder, const fs::path& intro, const fs::
 }
 
 int Pack(const PackOptions& options, std::ostream& out, std::ostream& err) {
-  const SourceIssue source = LoadSource(options.source, options.intro, options.main);
+  const SourceIssue source = LoadSource(options.source, options.intro, options.main, options.wrap);
   for (const std::string& warning : source.warnings) err << "warning: " << warning << "\n";
   const fs::path reader = options.reader.empty() ? DefaultReader() : options.reader;
   const std::vector<uint8_t> executable = ReadWhole(reader);

@@ -21,10 +21,11 @@ struct SourceIssue {
 // Reads a source folder: contents.txt, articles/01.txt..31.txt, intro.png, main.png (the two
 // pictures may come from elsewhere). Throws ToolError on the first error.
 SourceIssue LoadSource(const fs::path& folder, const fs::path& intro = {},
-                       const fs::path& main = {});
+                       const fs::path& main = {}, bool wrap = false);
 
 struct PackOptions {
   fs::path source, output, reader, intro, main;
+  bool wrap = false;  // reflow the articles' plain paragraphs to 39 columns
 };
 int Pack(const PackOptions& options, std::ostream& out, std::ostream& err);
 int Check(const fs::path& path, std::ostream& out, std::ostream& err);

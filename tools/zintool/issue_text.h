@@ -22,6 +22,10 @@ struct EncodedText {
 
 // `source` names the text in messages; `block` is 0 for the contents, 1..31 for articles.
 EncodedText EncodeText(const std::string& utf8, const std::string& source, int block);
+// Reflows plain paragraphs (runs of lines that are not empty, not page breaks, don't begin with
+// a space and hold no box-drawing or block characters) to lines of at most `width` characters.
+std::string Reflow(const std::string& utf8, size_t width);
+
 // Pads a block to `slot` bytes with trailing spaces that show nothing: article lines stay within
 // their column (39 characters in the right column, 79 in the left), contents lines within 79.
 std::string PadBlock(const std::string& bytes, int block, uint16_t slot, const std::string& source);

@@ -19,6 +19,8 @@ int main(int argc, char** argv) {
   packCommand->add_option("--reader", pack.reader, "the native reader to put in front");
   packCommand->add_option("--intro", pack.intro, "the intro picture, if not the folder's intro.png");
   packCommand->add_option("--main", pack.main, "the main-screen picture, if not the folder's main.png");
+  packCommand->add_flag("--wrap", pack.wrap,
+                        "reflow the articles' plain paragraphs to the 39-column width");
 
   std::filesystem::path checkPath;
   auto* checkCommand = app.add_subcommand("check", "Report on a container or a source folder");
