@@ -31,7 +31,7 @@ sleep 1
 a=$(cpu "$pid"); sleep 10; b=$(cpu "$pid")
 waiting=$(percent "$a" "$b" 10)
 
-window=$(xdotool search --name "PLANE ZERO" | head -n 1)
+window=$(xdotool search --name "^zintal01" | head -n 1)
 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 # Article 19 has a dozen pages: hold Right and the pages turn, each with two text fades.
 for key in Right Down Down Down Down Down Return; do xdotool key "$key"; sleep 0.8; done

@@ -16,7 +16,7 @@ namespace frontend {
 
 namespace {
 
-constexpr const char* kTitle = "PLANE ZERO reader";
+constexpr const char* kTitle = "zintal01";
 constexpr int kWidth = 640, kHeight = 480;
 
 }  // namespace

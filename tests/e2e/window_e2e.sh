@@ -30,7 +30,7 @@ xdotool mousemove 5 5  # keep the host pointer off the window: pointing moves th
 cp "$build/zintal01.exe" "$work/"
 (cd "$work" && ASAN_OPTIONS=detect_leaks=0 exec ./zintal01.exe >"$work/reader.log" 2>&1) &
 reader=$!
-window=$(timeout 20 xdotool search --sync --name "PLANE ZERO" | head -n 1)
+window=$(timeout 20 xdotool search --sync --name "^zintal01" | head -n 1)
 # Start-up takes 64 + 72 + 64 + 64 frames, the first contents page 22 more: under 5 seconds.
 sleep 7
 xwd -id "$window" -silent >"$work/contents.xwd"
