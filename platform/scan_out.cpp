@@ -1,5 +1,6 @@
 #include "platform/scan_out.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -241,13 +242,41 @@ const std::array<uint8_t, kScreenPixels>& ScanOut::Indices() {
   return indices_;
 }
 
+void ScanOut::MarkPointerRows() {
+  if (!pointerVisible_) return;
+  constexpr int kPointerRows = sizeof kPointer / sizeof kPointer[0];
+  for (int y = std::max(0, pointerY_); y < std::min(kScreenHeight, pointerY_ + kPointerRows); ++y) {
+    changedRows_[y] = 1;
+  }
+}
+
+void ScanOut::MarkRowsWithColours(uint16_t colours) {
+  if (rowColoursStale_) {
+    for (int y = 0; y < kScreenHeight; ++y) {
+      uint16_t present = 0;
+      for (int i = 0; i < kScreenWidth / 2; ++i) {
+        const uint8_t pair = pairs_[y * (kScreenWidth / 2) + i];
+        present |= static_cast<uint16_t>(1u << (pair & 0x0F) | 1u << (pair >> 4));
+      }
+      rowColours_[y] = present;
+    }
+    rowColoursStale_ = false;
+  }
+  for (int y = 0; y < kScreenHeight; ++y) {
+    if (rowColours_[y] & colours) changedRows_[y] = 1;
+  }
+}
+
 bool ScanOut::Update(const Machine& machine) {
   const ScreenVersions& now = machine.Versions();
   const bool graphics = machine.GraphicsMode();
   if (now == shown_ && graphics == graphics_) return false;
   const bool modeChanged = graphics != graphics_;
   graphics_ = graphics;
+  changedRows_.fill(0);
+  MarkPointerRows();  // where the pointer was
   if (!graphics) {
+    changedRows_.fill(1);
     // Text mode shows an empty black screen here: nothing is ever written to it.
     pairs_.fill(0);
     colours_.fill(0xFF000000u);
@@ -257,9 +286,20 @@ bool ScanOut::Update(const Machine& machine) {
     shown_ = now;
     return true;
   }
-  if (now.planes != shown_.planes || modeChanged) ConvertPlanes(machine.memory);
+  const bool planesChanged = now.planes != shown_.planes || modeChanged;
+  if (planesChanged) {
+    ConvertPlanes(machine.memory);
+    rowColoursStale_ = true;
+    changedRows_.fill(1);
+  }
   if (now.palette != shown_.palette || modeChanged) {
-    for (int i = 0; i < 16; ++i) colours_[i] = ToPixel(machine.dac.Entry(kAttributeToDac[i]));
+    uint16_t changedColours = 0;
+    for (int i = 0; i < 16; ++i) {
+      const uint32_t colour = ToPixel(machine.dac.Entry(kAttributeToDac[i]));
+      if (colour != colours_[i]) changedColours |= static_cast<uint16_t>(1u << i);
+      colours_[i] = colour;
+    }
+    if (!planesChanged) MarkRowsWithColours(changedColours);
     for (int pair = 0; pair < 256; ++pair) {
       pairColours_[pair] = uint64_t{colours_[pair & 0x0F]} | uint64_t{colours_[pair >> 4]} << 32;
     }
@@ -268,6 +308,7 @@ bool ScanOut::Update(const Machine& machine) {
   pointerVisible_ = machine.mouse.PointerVisible();
   pointerX_ = machine.mouse.X();
   pointerY_ = machine.mouse.Y();
+  MarkPointerRows();  // where it is now
   OverlayPointer();
   shown_ = now;
   return true;

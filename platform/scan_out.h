@@ -26,6 +26,9 @@ class ScanOut {
   const std::array<uint8_t, kScreenPixels>& Indices();
   const std::array<uint32_t, 16>& Colours() const { return colours_; }
 
+  // Rows whose pixels the last Update changed (a fade changes only rows holding its colours).
+  const std::array<uint8_t, kScreenHeight>& ChangedRows() const { return changedRows_; }
+
   // A DAC colour as 8-bit components.
   static uint32_t ToPixel(const DacColour& colour);
 
@@ -35,12 +38,17 @@ class ScanOut {
 
  private:
   void OverlayPointer();
+  void MarkPointerRows();
+  void MarkRowsWithColours(uint16_t colours);
 
   std::array<uint8_t, kScreenPixels / 2> pairs_{};  // low nibble the left pixel
   std::array<uint64_t, 256> pairColours_{};
   std::array<uint32_t, 16> colours_{};
   std::array<uint32_t, kScreenPixels> pixels_{};
   std::array<uint8_t, kScreenPixels> indices_{};
+  std::array<uint8_t, kScreenHeight> changedRows_{};
+  std::array<uint16_t, kScreenHeight> rowColours_{};  // bit c: colour c is in the row
+  bool rowColoursStale_ = true;
   ScreenVersions shown_{~0ull, ~0ull, ~0ull};
   bool graphics_ = false;
   bool pointerVisible_ = false;

@@ -284,3 +284,26 @@ TEST(ScanOut, PixelsFollowPlanesAndDac) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScanOut, AFadeChangesOnlyTheRowsHoldingItsColour) {
+  testing_support::Harness h(testing_support::Quiet(), true);
+  auto& m = h.M();
+  SetVideoMode(kMode640x480x16);
+  m.memory.planes[1].fill(0xFF);  // colour 2 everywhere
+  CaptureGlyphs();
+  m.memory.planes[0].fill(0);
+  DrawGlyph(8, 108, 'A');  // colour 3 in some of rows 108..123
+  platform::ScanOut scanOut;
+  ASSERT_TRUE(scanOut.Update(m));
+  SetDacEntry(3, 10, 20, 30);
+  ASSERT_TRUE(scanOut.Update(m));
+  for (int y = 0; y < 480; ++y) {
+    bool hasColour3 = false;
+    for (int x = 0; x < 640; ++x) hasColour3 = hasColour3 || m.memory.PixelIndex(x, y) == 3;
+    EXPECT_EQ(scanOut.ChangedRows()[y], hasColour3 ? 1 : 0) << "row " << y;
+  }
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
+#include <vector>
 
 #include "frontends/headless/png.h"
 #include "frontends/sdl/key_map.h"
@@ -179,12 +180,31 @@ void SdlFrontEnd::PresentToSurface() {
   if (exposed_) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   const SDL_Rect destination{place.x, place.y, place.w, place.h};
   if (direct) {
-    // Whole pixels, written straight into the framebuffer.
+    // Whole pixels, written straight into the framebuffer: only the rows that changed, and
+    // only those go to the X server.
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     auto* out = static_cast<uint32_t*>(surface->pixels) +
                 static_cast<size_t>(place.y) * (surface->pitch / 4) + place.x;
-    ScaleWhole(scanOut_.Pixels().data(), scale, out, surface->pitch / 4);
+    const auto& changed = scanOut_.ChangedRows();
+    std::vector<SDL_Rect> spans;
+    for (int y = 0; y < kHeight;) {
+      if (!changed[y] && !exposed_) {
+        ++y;
+        continue;
+      }
+      int end = y;
+      while (end < kHeight && (changed[end] || exposed_)) ++end;
+      ScaleWhole(scanOut_.Pixels().data(), scale, out, surface->pitch / 4, y, end - y);
+      spans.push_back({place.x, place.y + y * scale, place.w, (end - y) * scale});
+      y = end;
+    }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (exposed_) {
+      SDL_UpdateWindowSurface(window_.get());
+    } else if (!spans.empty()) {
+      SDL_UpdateWindowSurfaceRects(window_.get(), spans.data(), static_cast<int>(spans.size()));
+    }
+    return;
   } else {
     // Sharp scaling: whole pixels to the largest multiple, then a smooth pass for the rest.
     const int sharp = place.w < kWidth ? 1 : scale;

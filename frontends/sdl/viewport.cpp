@@ -40,8 +40,9 @@ void ScreenToWindow(const Rect& rect, int x, int y, double& windowX, double& win
   windowY = rect.y + (y + 0.5) * rect.h / kHeight;
 }
 
-void ScaleWhole(const uint32_t* screen, int scale, uint32_t* out, int pitch) {
-  for (int y = 0; y < kHeight; ++y) {
+void ScaleWhole(const uint32_t* screen, int scale, uint32_t* out, int pitch, int first,
+                int count) {
+  for (int y = first; y < first + count; ++y) {
     uint32_t* row = out + static_cast<size_t>(y) * scale * pitch;
     const uint32_t* from = screen + y * kWidth;
     if (scale == 1) {

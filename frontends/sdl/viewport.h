@@ -19,8 +19,10 @@ void WindowToScreen(const Rect& rect, double windowX, double windowY, int& x, in
 // A screen pixel to the centre of its place in the window.
 void ScreenToWindow(const Rect& rect, int x, int y, double& windowX, double& windowY);
 
-// Writes the 640x480 screen at a whole `scale` into `out` (rows `pitch` pixels apart): each
-// pixel becomes a scale x scale square.
-void ScaleWhole(const uint32_t* screen, int scale, uint32_t* out, int pitch);
+// Writes rows first..first + count - 1 of the 640x480 screen at a whole `scale` into `out`
+// (which holds the whole scaled screen, rows `pitch` pixels apart): each pixel becomes a
+// scale x scale square.
+void ScaleWhole(const uint32_t* screen, int scale, uint32_t* out, int pitch, int first = 0,
+                int count = 480);
 
 }  // namespace frontend
