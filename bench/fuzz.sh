@@ -17,8 +17,13 @@ cmake --build build-fuzz -j"$(nproc)" --target $(printf 'fuzz_%s ' "${targets[@]
 for name in "${targets[@]}"; do
   corpus=build-fuzz/corpus/$name
   mkdir -p "$corpus"
+  case $name in
+    reader) max_len=150000 ;;   # a whole data tail, and a little more
+    *) max_len=65535 ;;         # a stream or a block: 16-bit sizes
+  esac
   echo "== $name: $seconds s"
   ASAN_OPTIONS=detect_leaks=1 build-fuzz/tests/fuzz/fuzz_"$name" -max_total_time="$seconds" \
+    -max_len="$max_len" \
     -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 "$corpus" "tests/fuzz/corpus/$name" \
     2>&1 | tee "build-fuzz/$name.log" | grep -E "^#[0-9]+ +(DONE|INITED)|stat::|ERROR|SUMMARY|cov:" | tail -n 12
 done
