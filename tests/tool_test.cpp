@@ -174,6 +174,19 @@ TEST(Tool, WrapReflowsPlainParagraphsOnly) {
             "[page]\n");
 }
 
+TEST(Tool, AnyBlockComesBackFromItsText) {
+  // Control bytes where the text file's own line ends would take them: a CR before the line
+  // end, a lone LF, and the bytes a fuzzer found.
+  const std::string blocks[] = {
+      std::string("G\r\r\n\n\nx", 7), std::string("a\nb\r\n\x01\r\n\0\x16z", 11),
+      std::string("\x20\x00[page] En\r\r\r\n\x7f\xff\xb0", 18)};
+  for (const std::string& bytes : blocks) {
+    for (int block : {0, 5}) {
+      EXPECT_EQ(tools::EncodeText(tools::DecodeText(bytes, block), "t", block).bytes, bytes);
+    }
+  }
+}
+
 TEST(Tool, PaddingShowsNothing) {
   // Short lines take the spaces; no line passes its column and every page stays as it was.
   const std::string bytes = "ab\r\n\x01\r\ncd\r\n";

@@ -12,6 +12,10 @@ namespace tools {
 namespace {
 
 constexpr int kArticleColumn = 39;
+// A CR that ends a line's characters, or a lone LF, can't stand as itself in a text file (the
+// file's own line ends would swallow it); they are written as their Unicode control pictures.
+constexpr uint32_t kCarriageReturnPicture = 0x240D;
+constexpr uint32_t kLineFeedPicture = 0x240A;
 constexpr int kScreenColumns = 79;
 
 std::vector<std::string> SplitLines(const std::string& text) {
@@ -82,7 +86,11 @@ EncodedText EncodeText(const std::string& utf8, const std::string& source, int b
       bool valid = true;
       const uint32_t code = NextCodePoint(line, at, valid);
       if (!valid) throw ToolError(Where(source, block, n + 1) + ": not valid UTF-8");
-      const int byte = code == 0xA0 ? 255 : code == 0x2302 ? 127 : CodePage437Byte(code);
+      const int byte = code == 0xA0                      ? 255
+                       : code == 0x2302                    ? 127
+                       : code == kCarriageReturnPicture ? 13
+                       : code == kLineFeedPicture       ? 10
+                                                          : CodePage437Byte(code);
       if (byte < 0) {
         char name[16];
         std::snprintf(name, sizeof name, "U+%04X", code);
@@ -225,8 +233,12 @@ std::string DecodeText(const std::string& bytes, int block) {
     if (block > 0 && line == "\x01") {
       text += kPageBreakWord;
     } else {
-      for (unsigned char c : line) {
-        const uint32_t code = c == 127 ? 0x2302 : c < 32 ? c : kCodePage437[c];
+      for (size_t i = 0; i < line.size(); ++i) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        uint32_t code = c == 127 ? 0x2302 : c < 32 ? c : kCodePage437[c];
+        if (c == '\n' || (c == '\r' && i + 1 == line.size())) {
+          code = c == '\n' ? kLineFeedPicture : kCarriageReturnPicture;
+        }
         if (code < 0x80) {
           text += static_cast<char>(code);
         } else if (code < 0x800) {
