@@ -70,7 +70,8 @@ double MemcpyNanoseconds() {
     benchmark::DoNotOptimize(to.data());
     benchmark::ClobberMemory();
   }
-  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
+  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start)
+             .count() /
          kRounds;
 }
 
@@ -184,7 +185,8 @@ void BM_HeadlessTour(benchmark::State& state) {
     frames += outcome.frames;
   }
   state.counters["frames"] = benchmark::Counter(static_cast<double>(frames) / state.iterations());
-  state.counters["virtual_fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+  state.counters["virtual_fps"] =
+      benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_HeadlessTour)->Unit(benchmark::kMillisecond);
 

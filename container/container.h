@@ -17,7 +17,9 @@ struct TextBlock {
 // article of contents entry n.
 extern std::array<uint8_t*, kBlockCount> textBlocks;
 
-inline TextBlock BlockOf(int n) { return {textBlocks[n], kBlockTable[n]}; }
+inline TextBlock BlockOf(int n) {
+  return {textBlocks[n], kBlockTable[n]};
+}
 
 void LoadPicture(std::string_view name);
 void LoadTextBlocks();

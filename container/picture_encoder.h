@@ -12,4 +12,5 @@ using PlaneSet = std::array<std::array<uint8_t, 38400>, 4>;
 std::vector<uint8_t> EncodePicture(const PlaneSet& planes);
 // Decodes a stream into plane arrays without a machine (for the tools); returns false when the
 // stream is malformed (ends early, or a run passes a plane's end). `consumed` gets the bytes used.
-bool DecodeToPlanes(std::span<const uint8_t> stream, PlaneSet& planes, uint32_t* consumed = nullptr);
+bool DecodeToPlanes(std::span<const uint8_t> stream, PlaneSet& planes,
+                    uint32_t* consumed = nullptr);

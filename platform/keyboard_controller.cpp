@@ -1,6 +1,5 @@
 #include "platform/keyboard_controller.h"
 
-
 #include "platform/bios_data_area.h"
 
 namespace platform {
@@ -52,7 +51,8 @@ void KeyboardController::HandleInBios(uint8_t byte) {
   }
   if (release || IsShiftOrLock(code)) return;
   uint8_t character = 0;
-  if (code < sizeof kPlain - 1) character = static_cast<uint8_t>((shiftDown_ ? kShifted : kPlain)[code]);
+  if (code < sizeof kPlain - 1)
+    character = static_cast<uint8_t>((shiftDown_ ? kShifted : kPlain)[code]);
   if (extended) character = code == 0x1C ? '\r' : code == 0x35 ? '/' : 0xE0;
   bda_.PushKey(static_cast<uint16_t>(code << 8 | character));
 }

@@ -47,7 +47,9 @@ Machine::~Machine() {
   if (currentMachine == this) currentMachine = liveMachines.empty() ? nullptr : liveMachines.back();
 }
 
-void Machine::MakeCurrent() { currentMachine = this; }
+void Machine::MakeCurrent() {
+  currentMachine = this;
+}
 
 void Machine::RetraceStarted(uint64_t frame) {
   trace.Record(TraceKind::kRetraceStart);
@@ -231,9 +233,15 @@ void Machine::MouseButton(int button, bool down) {
 }
 
 // The program's entry points into the machine.
-uint8_t InPort(uint16_t port) { return CurrentMachine().In(port); }
-void OutPort(uint16_t port, uint8_t value) { CurrentMachine().Out(port, value); }
-void OutPortWord(uint16_t port, uint16_t value) { CurrentMachine().OutWord(port, value); }
+uint8_t InPort(uint16_t port) {
+  return CurrentMachine().In(port);
+}
+void OutPort(uint16_t port, uint8_t value) {
+  CurrentMachine().Out(port, value);
+}
+void OutPortWord(uint16_t port, uint16_t value) {
+  CurrentMachine().OutWord(port, value);
+}
 uint8_t PeekByte(uint16_t segment, uint16_t offset) {
   return CurrentMachine().Peek(segment, offset);
 }
@@ -243,6 +251,8 @@ void PokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
 void PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
   CurrentMachine().PokeWord(segment, offset, value);
 }
-void Interrupt(uint8_t number, Registers& regs) { CurrentMachine().Interrupt(number, regs); }
+void Interrupt(uint8_t number, Registers& regs) {
+  CurrentMachine().Interrupt(number, regs);
+}
 
 }  // namespace platform

@@ -1,7 +1,7 @@
 #include "platform/run_time.h"
 
-#include <cstdio>
 #include <cctype>
+#include <cstdio>
 #include <string>
 
 #include "platform/machine.h"
@@ -23,7 +23,8 @@ uint8_t* RunTime::Take(uint32_t bytes) {
 void RunTime::GiveBack(uint8_t* block, uint32_t bytes) {
   const auto found = blocks_.find(block);
   if (found == blocks_.end()) {
-    faults_.push_back("a block of " + std::to_string(bytes) + " bytes given back that was never taken");
+    faults_.push_back("a block of " + std::to_string(bytes) +
+                      " bytes given back that was never taken");
     return;
   }
   if (found->second != bytes) {

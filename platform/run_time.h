@@ -21,7 +21,8 @@ struct ProgramEnd {
 // The run time's own records, kept by the machine.
 class RunTime {
  public:
-  explicit RunTime(uint32_t heapBytes, bool echoConsole) : heapLimit_(heapBytes), echo_(echoConsole) {}
+  explicit RunTime(uint32_t heapBytes, bool echoConsole)
+      : heapLimit_(heapBytes), echo_(echoConsole) {}
   ~RunTime();
   RunTime(const RunTime&) = delete;
   RunTime& operator=(const RunTime&) = delete;

@@ -14,10 +14,9 @@ namespace {
 
 // The pointer, hot spot at the top-left: '#' outline (colour 0), 'o' body (colour 15).
 constexpr const char* kPointer[] = {
-    "#           ", "##          ", "#o#         ", "#oo#        ", "#ooo#       ",
-    "#oooo#      ", "#ooooo#     ", "#oooooo#    ", "#ooooooo#   ", "#oooooooo#  ",
-    "#ooooo##### ", "#oo#oo#     ", "#o# #oo#    ", "##  #oo#    ", "#    #oo#   ",
-    "     #oo#   ", "      ##    ",
+    "#           ", "##          ", "#o#         ", "#oo#        ", "#ooo#       ", "#oooo#      ",
+    "#ooooo#     ", "#oooooo#    ", "#ooooooo#   ", "#oooooooo#  ", "#ooooo##### ", "#oo#oo#     ",
+    "#o# #oo#    ", "##  #oo#    ", "#    #oo#   ", "     #oo#   ", "      ##    ",
 };
 
 // A plane byte's share of four pair bytes: pair k (pixels 2k and 2k + 1, leftmost first) gets
@@ -104,7 +103,8 @@ __attribute__((target("avx2"))) void RemapAvx2(const uint8_t* pairs, size_t coun
     const __m256i packed = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pairs + i));
     const __m256i left = _mm256_and_si256(packed, low);
     const __m256i right = _mm256_and_si256(_mm256_srli_epi16(packed, 4), low);
-    const __m256i first = _mm256_unpacklo_epi8(left, right);   // lane 0: pixels 0..15, lane 1: 32..47
+    const __m256i first =
+        _mm256_unpacklo_epi8(left, right);  // lane 0: pixels 0..15, lane 1: 32..47
     const __m256i second = _mm256_unpackhi_epi8(left, right);  // lane 0: 16..31, lane 1: 48..63
     uint32_t* outs[2][2] = {{out, out + 32}, {out + 16, out + 48}};
     int which = 0;
@@ -121,10 +121,14 @@ __attribute__((target("avx2"))) void RemapAvx2(const uint8_t* pairs, size_t coun
       const __m256i p3 = _mm256_unpackhi_epi16(bgHigh, raHigh);  // 12..15 | 44..47
       uint32_t* lane0 = outs[which][0];
       uint32_t* lane1 = outs[which][1];
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(lane0), _mm256_permute2x128_si256(p0, p1, 0x20));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(lane0 + 8), _mm256_permute2x128_si256(p2, p3, 0x20));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(lane1), _mm256_permute2x128_si256(p0, p1, 0x31));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(lane1 + 8), _mm256_permute2x128_si256(p2, p3, 0x31));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(lane0),
+                          _mm256_permute2x128_si256(p0, p1, 0x20));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(lane0 + 8),
+                          _mm256_permute2x128_si256(p2, p3, 0x20));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(lane1),
+                          _mm256_permute2x128_si256(p0, p1, 0x31));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(lane1 + 8),
+                          _mm256_permute2x128_si256(p2, p3, 0x31));
       ++which;
     }
     out += 64;
@@ -136,10 +140,10 @@ __attribute__((target("avx2"))) void RemapAvx2(const uint8_t* pairs, size_t coun
 // holds two pairs' bits, and a shuffle looks up where they go.
 __attribute__((target("ssse3"))) void ConvertSsse3(const VgaMemory& memory, uint8_t* pairs) {
   // For a nibble n: its two high bits as a pair (left in bit 0, right in bit 4), and its two low.
-  const __m128i highTwo = _mm_setr_epi8(0x00, 0x00, 0x00, 0x00, 0x10, 0x10, 0x10, 0x10, 0x01,
-                                        0x01, 0x01, 0x01, 0x11, 0x11, 0x11, 0x11);
-  const __m128i lowTwo = _mm_setr_epi8(0x00, 0x10, 0x01, 0x11, 0x00, 0x10, 0x01, 0x11, 0x00,
-                                       0x10, 0x01, 0x11, 0x00, 0x10, 0x01, 0x11);
+  const __m128i highTwo = _mm_setr_epi8(0x00, 0x00, 0x00, 0x00, 0x10, 0x10, 0x10, 0x10, 0x01, 0x01,
+                                        0x01, 0x01, 0x11, 0x11, 0x11, 0x11);
+  const __m128i lowTwo = _mm_setr_epi8(0x00, 0x10, 0x01, 0x11, 0x00, 0x10, 0x01, 0x11, 0x00, 0x10,
+                                       0x01, 0x11, 0x00, 0x10, 0x01, 0x11);
   const __m128i nibble = _mm_set1_epi8(0x0F);
   for (uint32_t offset = 0; offset < kPlaneBytes; offset += 16) {
     __m128i pair[4] = {_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128(),
@@ -156,8 +160,10 @@ __attribute__((target("ssse3"))) void ConvertSsse3(const VgaMemory& memory, uint
       pair[3] = _mm_or_si128(pair[3], _mm_sll_epi16(_mm_shuffle_epi8(lowTwo, low), shift));
     }
     // Offset by offset: its four pairs in screen order.
-    const __m128i t0 = _mm_unpacklo_epi8(pair[0], pair[1]), t1 = _mm_unpackhi_epi8(pair[0], pair[1]);
-    const __m128i t2 = _mm_unpacklo_epi8(pair[2], pair[3]), t3 = _mm_unpackhi_epi8(pair[2], pair[3]);
+    const __m128i t0 = _mm_unpacklo_epi8(pair[0], pair[1]),
+                  t1 = _mm_unpackhi_epi8(pair[0], pair[1]);
+    const __m128i t2 = _mm_unpacklo_epi8(pair[2], pair[3]),
+                  t3 = _mm_unpackhi_epi8(pair[2], pair[3]);
     uint8_t* out = pairs + offset * 4;
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(t0, t2));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), _mm_unpackhi_epi16(t0, t2));
@@ -201,10 +207,9 @@ void ScanOut::ConvertPlanes(const VgaMemory& memory) {
   }
 #endif
   for (uint32_t offset = 0; offset < kPlaneBytes; ++offset) {
-    const uint32_t four = kPairBits[memory.planes[0][offset]] |
-                          kPairBits[memory.planes[1][offset]] << 1 |
-                          kPairBits[memory.planes[2][offset]] << 2 |
-                          kPairBits[memory.planes[3][offset]] << 3;
+    const uint32_t four =
+        kPairBits[memory.planes[0][offset]] | kPairBits[memory.planes[1][offset]] << 1 |
+        kPairBits[memory.planes[2][offset]] << 2 | kPairBits[memory.planes[3][offset]] << 3;
     std::memcpy(&pairs_[offset * 4], &four, 4);
   }
 }
@@ -237,7 +242,8 @@ const std::array<uint8_t, kScreenPixels>& ScanOut::Indices() {
     indices_[2 * i + 1] = pairs_[i] >> 4;
   }
   if (pointerVisible_) {
-    ForEachPointerPixel(pointerX_, pointerY_, [this](int at, uint8_t index) { indices_[at] = index; });
+    ForEachPointerPixel(pointerX_, pointerY_,
+                        [this](int at, uint8_t index) { indices_[at] = index; });
   }
   return indices_;
 }

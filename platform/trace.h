@@ -11,25 +11,25 @@
 namespace platform {
 
 enum class TraceKind : uint8_t {
-  kPortIn,         // a = port, b = value read
-  kPortOut,        // a = port, b = value
-  kPortOutWord,    // a = port, b = value
-  kMemoryRead,     // a = segment, b = offset, c = value
-  kMemoryWrite,    // a = segment, b = first offset, c = map mask (display memory), d = count
-  kVideoBios,      // a = AX, b = BX
-  kMouse,          // a = AX in, b = CX in, c = DX in, d = AX out
-  kFileOpen,       // c = DOS error
-  kFileSize,       // a = handle, c = DOS error
-  kFileSeek,       // a = handle, b = position, c = DOS error
-  kFileRead,       // a = handle, b = count, c = DOS error
-  kFileClose,      // a = handle, c = DOS error
-  kHeapTake,       // a = bytes, b = error
-  kHeapGiveBack,   // a = bytes
-  kConsole,        // a = characters
-  kRunError,       // a = error number
-  kHalt,           // a = exit code
-  kRetraceStart,   // a frame has been scanned out
-  kInput,          // a = kind (0 key byte, 1 pointer, 2 button), b, c = details
+  kPortIn,        // a = port, b = value read
+  kPortOut,       // a = port, b = value
+  kPortOutWord,   // a = port, b = value
+  kMemoryRead,    // a = segment, b = offset, c = value
+  kMemoryWrite,   // a = segment, b = first offset, c = map mask (display memory), d = count
+  kVideoBios,     // a = AX, b = BX
+  kMouse,         // a = AX in, b = CX in, c = DX in, d = AX out
+  kFileOpen,      // c = DOS error
+  kFileSize,      // a = handle, c = DOS error
+  kFileSeek,      // a = handle, b = position, c = DOS error
+  kFileRead,      // a = handle, b = count, c = DOS error
+  kFileClose,     // a = handle, c = DOS error
+  kHeapTake,      // a = bytes, b = error
+  kHeapGiveBack,  // a = bytes
+  kConsole,       // a = characters
+  kRunError,      // a = error number
+  kHalt,          // a = exit code
+  kRetraceStart,  // a frame has been scanned out
+  kInput,         // a = kind (0 key byte, 1 pointer, 2 button), b, c = details
 };
 
 struct TraceEvent {

@@ -23,7 +23,9 @@ constexpr uint16_t kBackX = 50, kForwardX = 590;
 constexpr int kBarPauseFrames = 5;
 constexpr int kEntryCountExitCode = 1;
 
-uint16_t BarRow(uint16_t entry) { return kGridTop + 16 * (entryLine[entry] % kGridRows); }
+uint16_t BarRow(uint16_t entry) {
+  return kGridTop + 16 * (entryLine[entry] % kGridRows);
+}
 
 // Every reachable page with entries has the selection on it; a page without any has not.
 bool SelectionOnPage(uint16_t page, uint16_t selected) {
@@ -33,8 +35,8 @@ bool SelectionOnPage(uint16_t page, uint16_t selected) {
 
 void CheckEntryCount(uint32_t entries) {
   if (entries == kRequiredEntries) return;
-  const char* words = entries > kRequiredEntries ? "ERROR: Too many articles, "
-                                                 : "ERROR: Too few articles, ";
+  const char* words =
+      entries > kRequiredEntries ? "ERROR: Too many articles, " : "ERROR: Too few articles, ";
   platform::WriteLine(words + std::to_string(entries));
   platform::Halt(kEntryCountExitCode);
 }
@@ -90,7 +92,8 @@ uint32_t CutContents(TextBlock block) {
     ++p;
     if (pos >= block.size) break;
   }
-  contentsPageCount = static_cast<uint16_t>(p - 1 > kContentsPageSlots ? kContentsPageSlots : p - 1);
+  contentsPageCount =
+      static_cast<uint16_t>(p - 1 > kContentsPageSlots ? kContentsPageSlots : p - 1);
   return entry - 1;
 }
 
@@ -116,9 +119,8 @@ void ShowContents() {
 
       const ContentsPageRecord& shown = contentsPages[page];
       if (selected > shown.firstEntry &&
-          (code == kScanUp ||
-           (mousePresent && y >= kPointerTop &&
-            y <= 16 * (entryLine[selected - 1] % kGridRows) + 123))) {
+          (code == kScanUp || (mousePresent && y >= kPointerTop &&
+                               y <= 16 * (entryLine[selected - 1] % kGridRows) + 123))) {
         MoveBar(selected, -1, code, kScanUp, x, y);
       } else if (selected < shown.lastEntry &&
                  (code == kScanDown ||

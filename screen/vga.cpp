@@ -15,7 +15,9 @@ constexpr uint8_t kMapMaskRegister = 0x02;
 constexpr uint8_t kReadMapRegister = 0x04;
 constexpr uint8_t kRetraceBit = 0x08;
 
-bool InRetrace() { return platform::InPort(kInputStatus1) & kRetraceBit; }
+bool InRetrace() {
+  return platform::InPort(kInputStatus1) & kRetraceBit;
+}
 
 }  // namespace
 
@@ -66,4 +68,6 @@ void WriteVideoWord(uint16_t offset, uint16_t value) {
   platform::PokeWord(kVideoSegment, offset, value);
 }
 
-uint8_t ReadVideoByte(uint16_t offset) { return platform::PeekByte(kVideoSegment, offset); }
+uint8_t ReadVideoByte(uint16_t offset) {
+  return platform::PeekByte(kVideoSegment, offset);
+}

@@ -42,7 +42,8 @@ TEST(Contents, EntryCountCheck) {
     int entries;
     const char* line;
   };
-  const Case cases[] = {{30, "ERROR: Too few articles, 30\n"}, {32, "ERROR: Too many articles, 32\n"}};
+  const Case cases[] = {{30, "ERROR: Too few articles, 30\n"},
+                        {32, "ERROR: Too many articles, 32\n"}};
   for (const Case& c : cases) {
     IssueData issue = testing_support::DefaultIssue();
     testing_support::SetBlock(issue, 0, testing_support::ContentsText(c.entries));

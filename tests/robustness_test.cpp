@@ -76,7 +76,8 @@ TEST(BadInput, PictureStreams) {
     std::vector<uint8_t> stream;
   };
   std::vector<uint8_t> overruns;
-  while (overruns.size() + 3 <= kIntroRegionBytes) overruns.insert(overruns.end(), {0x65, 0xFF, 0x5A});
+  while (overruns.size() + 3 <= kIntroRegionBytes)
+    overruns.insert(overruns.end(), {0x65, 0xFF, 0x5A});
   const Case cases[] = {
       {"runs that overrun every plane", overruns},
       {"ends early: all literals", std::vector<uint8_t>(kIntroRegionBytes, 0x33)},

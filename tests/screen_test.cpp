@@ -182,9 +182,9 @@ TEST(DrawPageIndicator, Segments) {
     int page, count, leftCap, rightCap, fillFrom, fillTo;
   };
   const Case cases[] = {
-      {1, 1, 2, 77, 3, 76},  {1, 2, 2, 39, 3, 38},  {2, 2, 40, 77, 41, 76},
-      {3, 11, 15, 21, 16, 20}, {1, 38, 2, 3, 1, 0},   // two bytes wide: caps side by side
-      {1, 40, 2, 2, 1, 0},   // one byte wide: both caps on one byte
+      {1, 1, 2, 77, 3, 76},    {1, 2, 2, 39, 3, 38}, {2, 2, 40, 77, 41, 76},
+      {3, 11, 15, 21, 16, 20}, {1, 38, 2, 3, 1, 0},  // two bytes wide: caps side by side
+      {1, 40, 2, 2, 1, 0},                           // one byte wide: both caps on one byte
   };
   for (const Case& c : cases) {
     Harness h(Quiet(), true);

@@ -58,7 +58,8 @@ TEST(StartUp, OrderCountsAndFrames) {
     std::vector<std::string> order;
     int teletypes = 0;
     for (const auto& e : events) {
-      if (e.kind == TraceKind::kVideoBios && (e.a >> 8) == 0) order.push_back("mode" + std::to_string(e.a & 0xFF));
+      if (e.kind == TraceKind::kVideoBios && (e.a >> 8) == 0)
+        order.push_back("mode" + std::to_string(e.a & 0xFF));
       if (e.kind == TraceKind::kFileOpen) order.push_back("open");
       if (e.kind == TraceKind::kFileRead) order.push_back("read" + std::to_string(e.b));
       if (e.kind == TraceKind::kVideoBios && (e.a >> 8) == 0x0E && (e.a & 0xFF) != 13) {
@@ -145,7 +146,8 @@ TEST(StartUp, ContainerFailuresEndWithTheRunTimeError) {
     const std::filesystem::path file = h.Dir() / "zintal01.exe";
     const std::string name = c.name;
     if (name == "directory") std::filesystem::create_directory(file);
-    if (name == "shorter than its data") testing_support::WriteFile(file, std::vector<uint8_t>(5000, 1));
+    if (name == "shorter than its data")
+      testing_support::WriteFile(file, std::vector<uint8_t>(5000, 1));
     const auto outcome = h.Run({});
     EXPECT_EQ(outcome.result, RunResult::kExited) << name;
     EXPECT_EQ(outcome.exitCode, c.exitCode) << name;
@@ -167,9 +169,9 @@ TEST(StartUp, UnreadableContainerIsAccessDenied) {
 TEST(StartUp, DataAreFoundFromTheEndWhateverIsInFront) {
   for (size_t front : {0u, 1u, 200000u}) {
     Harness h(Quiet(), true);
-    testing_support::WriteFile(h.Dir() / "zintal01.exe",
-                               BuildContainer(std::vector<uint8_t>(front, 0x4D),
-                                              testing_support::DefaultIssue()));
+    testing_support::WriteFile(
+        h.Dir() / "zintal01.exe",
+        BuildContainer(std::vector<uint8_t>(front, 0x4D), testing_support::DefaultIssue()));
     ASSERT_EQ(h.Run({}, &StartUpOnly).exitCode, 0);
     EXPECT_EQ(h.Pixel(0, 200), 2);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(textBlocks[0]), 7), "HEADING");

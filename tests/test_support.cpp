@@ -107,7 +107,8 @@ TempDir::~TempDir() {
 
 void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<frontend::ScriptEvent> Join(
@@ -131,9 +132,13 @@ Harness::Harness(const IssueData& issue, platform::MachineConfig config) {
   Start(config);
 }
 
-Harness::Harness(platform::MachineConfig config, bool) { Start(config); }
+Harness::Harness(platform::MachineConfig config, bool) {
+  Start(config);
+}
 
-Harness::~Harness() { machine_.reset(); }
+Harness::~Harness() {
+  machine_.reset();
+}
 
 void Harness::Start(platform::MachineConfig config) {
   config.currentDirectory = dir_.Path();
@@ -144,7 +149,8 @@ void Harness::Start(platform::MachineConfig config) {
 frontend::RunOutcome Harness::Run(std::vector<frontend::ScriptEvent> script, void (*program)()) {
   frontEnd_.SetScript(std::move(script));
   machine_->MakeCurrent();
-  return frontend::RunHeadless(*machine_, program ? program : [] { app::main(); });
+  return frontend::RunHeadless(
+      *machine_, program ? program : [] { app::main(); });
 }
 
 std::vector<platform::TraceEvent> Harness::Events(platform::TraceKind kind) const {

@@ -57,7 +57,8 @@ platform::MachineConfig Quiet(bool mouse = true);
 // A machine on a folder holding zintal01.exe built from an issue.
 class Harness {
  public:
-  explicit Harness(const IssueData& issue = DefaultIssue(), platform::MachineConfig config = Quiet());
+  explicit Harness(const IssueData& issue = DefaultIssue(),
+                   platform::MachineConfig config = Quiet());
   // A folder without a container (or with whatever the test puts there).
   explicit Harness(platform::MachineConfig config, bool noContainer);
   ~Harness();

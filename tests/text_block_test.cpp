@@ -33,11 +33,11 @@ TEST(ScanLine, TerminatorsCountTwoBytes) {
   };
   const Case cases[] = {
       {"ab\r\ncd\r\n", 0, 2, 4},
-      {"ab\rcd\r\n", 0, 2, 4},   // a CR without LF takes the next character along
-      {"ab\tcd\r\n", 0, 2, 4},   // so does any byte below 32 inside a line
-      {"ab\r\ncd", 4, 6, 8},     // a last line without CR LF ends at the block's end
-      {"", 0, 0, 2},             // an empty block is one empty line
-      {"\x01\r\nab", 0, 0, 2},   // a 1 at position 0 is an ordinary terminator
+      {"ab\rcd\r\n", 0, 2, 4},  // a CR without LF takes the next character along
+      {"ab\tcd\r\n", 0, 2, 4},  // so does any byte below 32 inside a line
+      {"ab\r\ncd", 4, 6, 8},    // a last line without CR LF ends at the block's end
+      {"", 0, 0, 2},            // an empty block is one empty line
+      {"\x01\r\nab", 0, 0, 2},  // a 1 at position 0 is an ordinary terminator
   };
   for (const Case& c : cases) {
     const LineScan scan = ScanLine(BlockFrom(c.bytes), c.start);

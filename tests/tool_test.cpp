@@ -52,7 +52,8 @@ TEST(Tool, PackExtractPackGivesTheSameData) {
   std::ostringstream out, err;
   ASSERT_EQ(tools::Pack({source, dir.Path() / "a.exe", reader, {}, {}}, out, err), 0);
   ASSERT_EQ(tools::Extract(dir.Path() / "a.exe", dir.Path() / "extracted", out, err), 0);
-  ASSERT_EQ(tools::Pack({dir.Path() / "extracted", dir.Path() / "b.exe", reader, {}, {}}, out, err), 0);
+  ASSERT_EQ(tools::Pack({dir.Path() / "extracted", dir.Path() / "b.exe", reader, {}, {}}, out, err),
+            0);
   const std::string a = Slurp(dir.Path() / "a.exe");
   EXPECT_EQ(a.size(), 3000u + kDataBytes);
   EXPECT_TRUE(a == Slurp(dir.Path() / "b.exe"));
@@ -67,7 +68,8 @@ TEST(Tool, CheckReportsTheBuiltInIssue) {
   TempDir dir;
   const fs::path source = MakeSource(dir);
   std::ostringstream out, err;
-  ASSERT_EQ(tools::Pack({source, dir.Path() / "zintal01.exe", MakeReader(dir), {}, {}}, out, err), 0);
+  ASSERT_EQ(tools::Pack({source, dir.Path() / "zintal01.exe", MakeReader(dir), {}, {}}, out, err),
+            0);
   std::ostringstream report;
   ASSERT_EQ(tools::Check(dir.Path() / "zintal01.exe", report, err), 0);
   const std::string text = report.str();
@@ -89,17 +91,17 @@ TEST(Tool, ErrorsSayWhereAndByHowMuch) {
       {"character outside code page 437",
        [](const fs::path& f) { Append(f / "articles/05.txt", "price: 5 \xE2\x82\xAC\n"); },
        "articles/05.txt: block 5, line 124: character U+20AC has no code page 437 byte"},
-      {"block too long",
-       [](const fs::path& f) { Append(f / "articles/02.txt", "twelve bytes\n"); },
+      {"block too long", [](const fs::path& f) { Append(f / "articles/02.txt", "twelve bytes\n"); },
        "articles/02.txt: block 2 is 10 bytes too long for its slot of 298 bytes"},
       {"contents without 31 entries",
        [](const fs::path& f) {
          std::string text = Slurp(f / "contents.txt");
          text.erase(text.find("    Keys at a glance"), text.find('\n', text.find("    Keys at")) -
-                                                             text.find("    Keys at a glance") + 1);
+                                                           text.find("    Keys at a glance") + 1);
          std::ofstream(f / "contents.txt", std::ios::binary) << text;
        },
-       "contents.txt: block 0 holds 30 entries (lines that begin with a space), 1 fewer than the 31"},
+       "contents.txt: block 0 holds 30 entries (lines that begin with a space), 1 fewer than the "
+       "31"},
       {"picture stream too long",
        [](const fs::path& f) {
          PlaneSet noise{};
@@ -123,7 +125,8 @@ TEST(Tool, ErrorsSayWhereAndByHowMuch) {
          pixels[200 * 640 + 7] = tools::FullLevelPixel(mainPalette, 5);
          frontend::WriteRgbPng(f / "main.png", 640, 480, pixels);
        },
-       "main.png: rows 100..439 must be colour 2 throughout; 1 pixels are not, the first at (7, 200)"},
+       "main.png: rows 100..439 must be colour 2 throughout; 1 pixels are not, the first at (7, "
+       "200)"},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -149,8 +152,9 @@ TEST(Tool, WideLinesAreWarnings) {
   std::ofstream(source / "articles/27.txt", std::ios::binary) << text;
   std::ostringstream out, err;
   ASSERT_EQ(tools::Pack({source, dir.Path() / "out.exe", MakeReader(dir), {}, {}}, out, err), 0);
-  EXPECT_NE(err.str().find("articles/27.txt: block 27, line 1: 45 characters run into the right column"),
-            std::string::npos)
+  EXPECT_NE(
+      err.str().find("articles/27.txt: block 27, line 1: 45 characters run into the right column"),
+      std::string::npos)
       << err.str();
 }
 
@@ -177,9 +181,9 @@ TEST(Tool, WrapReflowsPlainParagraphsOnly) {
 TEST(Tool, AnyBlockComesBackFromItsText) {
   // Control bytes where the text file's own line ends would take them: a CR before the line
   // end, a lone LF, and the bytes a fuzzer found.
-  const std::string blocks[] = {
-      std::string("G\r\r\n\n\nx", 7), std::string("a\nb\r\n\x01\r\n\0\x16z", 11),
-      std::string("\x20\x00[page] En\r\r\r\n\x7f\xff\xb0", 18)};
+  const std::string blocks[] = {std::string("G\r\r\n\n\nx", 7),
+                                std::string("a\nb\r\n\x01\r\n\0\x16z", 11),
+                                std::string("\x20\x00[page] En\r\r\r\n\x7f\xff\xb0", 18)};
   for (const std::string& bytes : blocks) {
     for (int block : {0, 5}) {
       EXPECT_EQ(tools::EncodeText(tools::DecodeText(bytes, block), "t", block).bytes, bytes);
@@ -200,8 +204,8 @@ TEST(Tool, PaddingShowsNothing) {
 TEST(Tool, GraftReadsLikeTheOriginal) {
   TempDir dir;
   const fs::path old = dir.Path() / "OLD.EXE";
-  testing_support::WriteFile(old, BuildContainer(std::vector<uint8_t>(15056, 0x4D),
-                                                 testing_support::DefaultIssue()));
+  testing_support::WriteFile(
+      old, BuildContainer(std::vector<uint8_t>(15056, 0x4D), testing_support::DefaultIssue()));
   std::ostringstream out, err;
   ASSERT_EQ(tools::Graft(old, dir.Path() / "zintal01.exe", MakeReader(dir), out, err), 0);
   const std::string grafted = Slurp(dir.Path() / "zintal01.exe");

@@ -77,8 +77,11 @@ TEST(Viewer, UpAndDownStepThroughArticlesWithinOneToThirtyOne) {
   EXPECT_EQ(ScreenLine(down, 8, 0), "Article 3 line 1");
   // Down on article 31: from page 2 of the contents, entry 31 is the last.
   Harness last;
-  last.Run(Join({Tap(kRight), {KeyDown(kDown)}, {KeyUp(kDown, When::kFramesAfter, 200)},
-                 Tap(kEnter), Tap(kDown)}));
+  last.Run(Join({Tap(kRight),
+                 {KeyDown(kDown)},
+                 {KeyUp(kDown, When::kFramesAfter, 200)},
+                 Tap(kEnter),
+                 Tap(kDown)}));
   EXPECT_EQ(ScreenLine(last, 8, 0), "Article 31 line 1");
   EXPECT_EQ(IndicatorDraws(last), 3) << "two contents pages and article 31; Down did nothing";
 }
@@ -86,7 +89,9 @@ TEST(Viewer, UpAndDownStepThroughArticlesWithinOneToThirtyOne) {
 TEST(Viewer, ReturnShowsTheContentsPageOfTheLastArticle) {
   Harness h;
   // Down to entry 19, the last of page 1; open it, step to 20, go back.
-  h.Run(Join({{KeyDown(kDown), KeyUp(kDown, When::kFramesAfter, 200)}, Tap(kEnter), Tap(kDown),
+  h.Run(Join({{KeyDown(kDown), KeyUp(kDown, When::kFramesAfter, 200)},
+              Tap(kEnter),
+              Tap(kDown),
               Tap(kEnter)}));
   EXPECT_EQ(ScreenLine(h, 8, 1), " Entry 20");
   EXPECT_EQ(BarRow(h), 1);
@@ -94,7 +99,8 @@ TEST(Viewer, ReturnShowsTheContentsPageOfTheLastArticle) {
 
 TEST(Viewer, StepWithTheLeftButtonReturnsWithoutShowingIt) {
   Harness h;
-  h.Run(Join({{KeyDown(kDown), KeyUp(kDown, When::kFramesAfter, 200)}, Tap(kEnter),
+  h.Run(Join({{KeyDown(kDown), KeyUp(kDown, When::kFramesAfter, 200)},
+              Tap(kEnter),
               {KeyDown(kDown), Button(0, true, When::kWithPrevious),
                KeyUp(kDown, When::kFramesAfter, 1), Button(0, false, When::kWithPrevious)}}));
   // Article 20 was never shown: the contents page of entry 20 came straight back, and the
@@ -119,7 +125,8 @@ TEST(Viewer, PointerAtTheEdgeTurnsOnePage) {
   EXPECT_EQ(h.M().mouse.X(), 590);
   // At the left edge with Right down, on page 2: back and forward in one poll.
   Harness both(issue, Quiet());
-  both.Run(Join({Tap(kEnter), Tap(kRight),
+  both.Run(Join({Tap(kEnter),
+                 Tap(kRight),
                  {PointerTo(0, 250), KeyDown(kRight, When::kWithPrevious),
                   KeyUp(kRight, When::kFramesAfter, 1)}}));
   EXPECT_EQ(ScreenLine(both, 8, 0), "Article 1 line 41");

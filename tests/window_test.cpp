@@ -20,8 +20,8 @@ TEST(Viewport, WindowPositionsFloorAndClampToTheScreen) {
     Rect place;
   };
   const Case cases[] = {
-      {640, 480, {0, 0, 640, 480}},   {1280, 960, {0, 0, 1280, 960}},
-      {1000, 600, {100, 0, 800, 600}}, {400, 300, {0, 0, 400, 300}},
+      {640, 480, {0, 0, 640, 480}},     {1280, 960, {0, 0, 1280, 960}},
+      {1000, 600, {100, 0, 800, 600}},  {400, 300, {0, 0, 400, 300}},
       {2560, 1920, {0, 0, 2560, 1920}},  // a HiDPI window of 1280x960 points
   };
   for (const Case& c : cases) {
@@ -53,15 +53,19 @@ TEST(KeyMap, SetOneCodes) {
     int code;
   };
   const Case cases[] = {
-      {SDL_SCANCODE_ESCAPE, 0x01},   {SDL_SCANCODE_RETURN, 0x1C}, {SDL_SCANCODE_A, 0x1E},
-      {SDL_SCANCODE_1, 0x02},        {SDL_SCANCODE_0, 0x0B},      {SDL_SCANCODE_F10, 0x44},
-      {SDL_SCANCODE_UP, 0xE048},     {SDL_SCANCODE_DOWN, 0xE050}, {SDL_SCANCODE_LEFT, 0xE04B},
-      {SDL_SCANCODE_RIGHT, 0xE04D},  {SDL_SCANCODE_INSERT, 0xE052}, {SDL_SCANCODE_DELETE, 0xE053},
-      {SDL_SCANCODE_HOME, 0xE047},   {SDL_SCANCODE_END, 0xE04F},  {SDL_SCANCODE_PAGEUP, 0xE049},
-      {SDL_SCANCODE_PAGEDOWN, 0xE051}, {SDL_SCANCODE_KP_ENTER, 0xE01C},
-      {SDL_SCANCODE_KP_DIVIDE, 0xE035}, {SDL_SCANCODE_RCTRL, 0xE01D}, {SDL_SCANCODE_RALT, 0xE038},
-      {SDL_SCANCODE_KP_8, 0x48},     {SDL_SCANCODE_KP_2, 0x50},   {SDL_SCANCODE_KP_4, 0x4B},
-      {SDL_SCANCODE_KP_6, 0x4D},     {SDL_SCANCODE_APPLICATION, -1},
+      {SDL_SCANCODE_ESCAPE, 0x01},     {SDL_SCANCODE_RETURN, 0x1C},
+      {SDL_SCANCODE_A, 0x1E},          {SDL_SCANCODE_1, 0x02},
+      {SDL_SCANCODE_0, 0x0B},          {SDL_SCANCODE_F10, 0x44},
+      {SDL_SCANCODE_UP, 0xE048},       {SDL_SCANCODE_DOWN, 0xE050},
+      {SDL_SCANCODE_LEFT, 0xE04B},     {SDL_SCANCODE_RIGHT, 0xE04D},
+      {SDL_SCANCODE_INSERT, 0xE052},   {SDL_SCANCODE_DELETE, 0xE053},
+      {SDL_SCANCODE_HOME, 0xE047},     {SDL_SCANCODE_END, 0xE04F},
+      {SDL_SCANCODE_PAGEUP, 0xE049},   {SDL_SCANCODE_PAGEDOWN, 0xE051},
+      {SDL_SCANCODE_KP_ENTER, 0xE01C}, {SDL_SCANCODE_KP_DIVIDE, 0xE035},
+      {SDL_SCANCODE_RCTRL, 0xE01D},    {SDL_SCANCODE_RALT, 0xE038},
+      {SDL_SCANCODE_KP_8, 0x48},       {SDL_SCANCODE_KP_2, 0x50},
+      {SDL_SCANCODE_KP_4, 0x4B},       {SDL_SCANCODE_KP_6, 0x4D},
+      {SDL_SCANCODE_APPLICATION, -1},
   };
   for (const Case& c : cases) EXPECT_EQ(frontend::Set1CodeFor(c.host), c.code) << c.host;
 }
@@ -116,7 +120,8 @@ TEST_F(WindowTest, KeysAutoRepeatAndFocusLoss) {
   auto bytes = KeyBytes();
   ASSERT_EQ(bytes.size(), expected.size());
   // The two breaks may come in either order; both must be there.
-  EXPECT_EQ(std::vector<int>(bytes.begin(), bytes.begin() + 3), std::vector<int>({0xE0, 0x48, 0x1E}));
+  EXPECT_EQ(std::vector<int>(bytes.begin(), bytes.begin() + 3),
+            std::vector<int>({0xE0, 0x48, 0x1E}));
   EXPECT_NE(std::search(bytes.begin() + 3, bytes.end(), expected.begin() + 4, expected.end()),
             bytes.end());
   EXPECT_NE(std::find(bytes.begin() + 3, bytes.end(), 0x9E), bytes.end());
@@ -160,7 +165,8 @@ TEST(Pacing, ASlowPresentLosesNoEmulatedTime) {
   platform::Machine machine(front, config);
   FadePalette(1);
   int retraces = 0;
-  for (const auto& e : machine.trace.Events()) retraces += e.kind == platform::TraceKind::kRetraceStart;
+  for (const auto& e : machine.trace.Events())
+    retraces += e.kind == platform::TraceKind::kRetraceStart;
   EXPECT_EQ(retraces, 64);
   // The fade ends on the host clock's frame 63, as it would without the slow present.
   EXPECT_EQ(front.host / platform::kTicksPerFrame, 63u);

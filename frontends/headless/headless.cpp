@@ -81,7 +81,9 @@ void HeadlessFrontEnd::DeliverDue(uint64_t ticks) {
   }
 }
 
-void HeadlessFrontEnd::WaitUntil(uint64_t ticks) { DeliverDue(ticks); }
+void HeadlessFrontEnd::WaitUntil(uint64_t ticks) {
+  DeliverDue(ticks);
+}
 
 void HeadlessFrontEnd::RetraceStarted(uint64_t frame) {
   if (onRetrace) onRetrace(frame);

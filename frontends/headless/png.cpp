@@ -38,8 +38,8 @@ std::string WriteRows(const std::filesystem::path& path, int width, int height, 
                PNG_FILTER_TYPE_DEFAULT);
   std::vector<png_color> colours;
   for (uint32_t c : palette) {
-    colours.push_back({static_cast<png_byte>(c >> 16), static_cast<png_byte>(c >> 8),
-                       static_cast<png_byte>(c)});
+    colours.push_back(
+        {static_cast<png_byte>(c >> 16), static_cast<png_byte>(c >> 8), static_cast<png_byte>(c)});
   }
   if (!colours.empty()) png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
   png_write_info(png, info);
@@ -69,8 +69,8 @@ std::string WriteIndexedPng(const std::filesystem::path& path, int width, int he
       bytes[rowBytes * y + x / 2] = static_cast<png_byte>(left << 4 | right);
     }
   }
-  return WriteRows(path, width, height, 4, PNG_COLOR_TYPE_PALETTE, palette.first(std::min<size_t>(16, palette.size())), bytes,
-                   rowBytes);
+  return WriteRows(path, width, height, 4, PNG_COLOR_TYPE_PALETTE,
+                   palette.first(std::min<size_t>(16, palette.size())), bytes, rowBytes);
 }
 
 std::string WriteRgbPng(const std::filesystem::path& path, int width, int height,

@@ -15,11 +15,10 @@ struct NamedKey {
 };
 
 constexpr NamedKey kNamedKeys[] = {
-    {"Esc", 0x01},     {"Enter", 0x1C},   {"Space", 0x39},   {"Tab", 0x0F},
-    {"Backspace", 0x0E}, {"Up", 0xE048},  {"Down", 0xE050},  {"Left", 0xE04B},
-    {"Right", 0xE04D}, {"Home", 0xE047},  {"End", 0xE04F},   {"PgUp", 0xE049},
-    {"PgDn", 0xE051},  {"KpUp", 0x48},    {"KpDown", 0x50},  {"KpLeft", 0x4B},
-    {"KpRight", 0x4D}, {"F1", 0x3B},      {"F10", 0x44},
+    {"Esc", 0x01},    {"Enter", 0x1C},   {"Space", 0x39},  {"Tab", 0x0F},     {"Backspace", 0x0E},
+    {"Up", 0xE048},   {"Down", 0xE050},  {"Left", 0xE04B}, {"Right", 0xE04D}, {"Home", 0xE047},
+    {"End", 0xE04F},  {"PgUp", 0xE049},  {"PgDn", 0xE051}, {"KpUp", 0x48},    {"KpDown", 0x50},
+    {"KpLeft", 0x4B}, {"KpRight", 0x4D}, {"F1", 0x3B},     {"F10", 0x44},
 };
 
 constexpr std::string_view kLetterRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
@@ -72,8 +71,12 @@ ScriptEvent PointerTo(int x, int y, ScriptEvent::When when, uint64_t frames) {
   return {ScriptEvent::Kind::kPointerTo, x, y, when, frames, {}};
 }
 ScriptEvent Button(int button, bool down, ScriptEvent::When when, uint64_t frames) {
-  return {down ? ScriptEvent::Kind::kButtonDown : ScriptEvent::Kind::kButtonUp, button, 0, when,
-          frames, {}};
+  return {down ? ScriptEvent::Kind::kButtonDown : ScriptEvent::Kind::kButtonUp,
+          button,
+          0,
+          when,
+          frames,
+          {}};
 }
 ScriptEvent Mark(std::string label) {
   return {ScriptEvent::Kind::kMark, 0, 0, ScriptEvent::When::kNextIdle, 0, std::move(label)};
@@ -114,8 +117,12 @@ std::vector<ScriptEvent> ParseScript(std::string_view text) {
     } else if (verb == "Release") {
       events.push_back(KeyUp(RequireKey(argument, step)));
     } else if (verb == "Wait") {
-      events.push_back(ScriptEvent{ScriptEvent::Kind::kMark, 0, 0, When::kFramesAfter,
-                                   static_cast<uint64_t>(ParseNumber(argument, step)), {}});
+      events.push_back(ScriptEvent{ScriptEvent::Kind::kMark,
+                                   0,
+                                   0,
+                                   When::kFramesAfter,
+                                   static_cast<uint64_t>(ParseNumber(argument, step)),
+                                   {}});
     } else {
       for (const ScriptEvent& e : Tap(RequireKey(step, step))) events.push_back(e);
     }

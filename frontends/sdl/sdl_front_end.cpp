@@ -97,8 +97,8 @@ void SdlFrontEnd::WaitUntil(uint64_t ticks) {
   while (true) {
     const uint64_t now = HostTicks();
     if (now >= ticks) break;
-    const uint64_t ms = ((ticks - now) * 1000 + platform::kTicksPerSecond - 1) /
-                        platform::kTicksPerSecond;
+    const uint64_t ms =
+        ((ticks - now) * 1000 + platform::kTicksPerSecond - 1) / platform::kTicksPerSecond;
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max<uint64_t>(ms, 1)))) {
       Handle(event);
@@ -235,8 +235,8 @@ void SdlFrontEnd::PresentWithRenderer() {
   SDL_RenderClear(renderer_.get());
   const int scale = std::max(1, std::min(place.w / kWidth, place.h / kHeight));
   if (place.w == kWidth * scale || place.w < kWidth) {
-    SDL_SetTextureScaleMode(screen_.get(), place.w < kWidth ? SDL_ScaleModeLinear
-                                                              : SDL_ScaleModeNearest);
+    SDL_SetTextureScaleMode(screen_.get(),
+                            place.w < kWidth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     SDL_RenderCopy(renderer_.get(), screen_.get(), nullptr, &destination);
   } else {
     // Sharp scaling: whole pixels to the largest multiple, then a smooth pass for the rest.
@@ -329,7 +329,7 @@ void SdlFrontEnd::Handle(const SDL_Event& event) {
         SetCaptured(false);
         break;
       }
-      if (!captured_ && down && event.button.button == SDL_BUTTON_LEFT) {
+      if (!captured_ && down && event.button.button != SDL_BUTTON_MIDDLE) {
         SetCaptured(true);  // the capturing click is the window's, not the reader's
         break;
       }
@@ -401,8 +401,8 @@ void SdlFrontEnd::SaveScreenshot() {
       break;
     }
   }
-  const std::string problem = WriteIndexedPng(name, kWidth, kHeight, scanOut_.Indices(),
-                                              scanOut_.Colours());
+  const std::string problem =
+      WriteIndexedPng(name, kWidth, kHeight, scanOut_.Indices(), scanOut_.Colours());
   UpdateTitle(problem.empty() ? "saved " + name : problem);
   titleFlashUntil_ = HostTicks() + 2 * platform::kTicksPerSecond;
 }

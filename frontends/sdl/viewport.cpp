@@ -40,8 +40,7 @@ void ScreenToWindow(const Rect& rect, int x, int y, double& windowX, double& win
   windowY = rect.y + (y + 0.5) * rect.h / kHeight;
 }
 
-void ScaleWhole(const uint32_t* screen, int scale, uint32_t* out, int pitch, int first,
-                int count) {
+void ScaleWhole(const uint32_t* screen, int scale, uint32_t* out, int pitch, int first, int count) {
   for (int y = first; y < first + count; ++y) {
     uint32_t* row = out + static_cast<size_t>(y) * scale * pitch;
     const uint32_t* from = screen + y * kWidth;
@@ -59,7 +58,8 @@ void ScaleWhole(const uint32_t* screen, int scale, uint32_t* out, int pitch, int
         for (int i = 0; i < scale; ++i) row[x * scale + i] = from[x];
       }
     }
-    for (int i = 1; i < scale; ++i) std::memcpy(row + i * pitch, row, static_cast<size_t>(kWidth) * scale * 4);
+    for (int i = 1; i < scale; ++i)
+      std::memcpy(row + i * pitch, row, static_cast<size_t>(kWidth) * scale * 4);
   }
 }
 

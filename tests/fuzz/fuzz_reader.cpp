@@ -27,14 +27,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> file(data, data + size);
     if (file.size() < static_cast<size_t>(kDataBytes)) file.resize(kDataBytes, 0);
     std::ofstream out(folder / "zintal01.exe", std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    out.write(reinterpret_cast<const char*>(file.data()),
+              static_cast<std::streamsize>(file.size()));
   }
   fuzz::QuietMachine quiet(folder);
   quiet.front.frameLimit = 3000;
   quiet.front.SetScript(frontend::ParseScript("Down Enter Right Right Left Down Esc Right Esc"));
   const auto outcome = frontend::RunHeadless(*quiet.machine, [] { app::main(); });
   fuzz::Require(quiet.machine->OffscreenWrites() == 0, "a write landed outside the planes");
-  fuzz::Require(quiet.machine->runTime.HeapFaults().empty(), "a block given back with another size");
+  fuzz::Require(quiet.machine->runTime.HeapFaults().empty(),
+                "a block given back with another size");
   if (outcome.result == frontend::RunResult::kExited && outcome.exitCode == 0) {
     fuzz::Require(quiet.machine->runTime.BlocksInUse() == 0, "an orderly end kept blocks");
   }

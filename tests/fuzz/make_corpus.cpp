@@ -20,7 +20,9 @@ void Write(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::string Bytes(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
+std::string Bytes(const std::vector<uint8_t>& v) {
+  return std::string(v.begin(), v.end());
+}
 
 }  // namespace
 
@@ -36,7 +38,8 @@ int main(int argc, char** argv) {
   Write(root / "text/markers", "ab\r\n\x01\r\n\x01\r\ncd\r\nef\r\n\x01\r\n");
   Write(root / "text/lone-cr-tab", "ab\rcd\r\nx\ty\r\n last line");
   Write(root / "reader/issue", Bytes(BuildData(issue)));
-  Write(root / "tool/text", std::string("\x08", 1) + "Caf\xC3\xA9 \xE2\x95\x94\xE2\x95\x90\n[page]\n\fpage\n");
+  Write(root / "tool/text",
+        std::string("\x08", 1) + "Caf\xC3\xA9 \xE2\x95\x94\xE2\x95\x90\n[page]\n\fpage\n");
   Write(root / "tool/contents", std::string("\x00", 1) + " Entry\nHEADING\n\n");
   tools::WritePicturePng(root / "tool-main.png", testing_support::MainPlanes(), mainPalette);
   std::ifstream png(root / "tool-main.png", std::ios::binary);

@@ -22,22 +22,39 @@ using Glyph = std::array<uint8_t, 16>;
 // one, two and three lit pixels in four.
 bool Geometric(uint16_t code, Glyph& glyph) {
   if (code == 0x2302) {  // house: a roof over a square
-    glyph = {0x00, 0x00, 0x00, 0x00, 0x10, 0x38, 0x6C, 0xC6, 0xC6, 0xC6, 0xC6, 0xFE, 0x00, 0x00,
-             0x00, 0x00};
+    glyph = {0x00, 0x00, 0x00, 0x00, 0x10, 0x38, 0x6C, 0xC6,
+             0xC6, 0xC6, 0xC6, 0xFE, 0x00, 0x00, 0x00, 0x00};
     return true;
   }
   for (int row = 0; row < 16; ++row) {
     uint8_t bits = 0;
     switch (code) {
-      case 0x2588: bits = 0xFF; break;                          // full block
-      case 0x2580: bits = row < 8 ? 0xFF : 0x00; break;         // upper half
-      case 0x2584: bits = row >= 8 ? 0xFF : 0x00; break;        // lower half
-      case 0x258C: bits = 0xF0; break;                          // left half
-      case 0x2590: bits = 0x0F; break;                          // right half
-      case 0x2591: bits = row % 2 ? 0x22 : 0x88; break;         // light shade
-      case 0x2592: bits = row % 2 ? 0x55 : 0xAA; break;         // medium shade
-      case 0x2593: bits = row % 2 ? 0xDD : 0x77; break;         // dark shade
-      default: return false;
+      case 0x2588:
+        bits = 0xFF;
+        break;  // full block
+      case 0x2580:
+        bits = row < 8 ? 0xFF : 0x00;
+        break;  // upper half
+      case 0x2584:
+        bits = row >= 8 ? 0xFF : 0x00;
+        break;  // lower half
+      case 0x258C:
+        bits = 0xF0;
+        break;  // left half
+      case 0x2590:
+        bits = 0x0F;
+        break;  // right half
+      case 0x2591:
+        bits = row % 2 ? 0x22 : 0x88;
+        break;  // light shade
+      case 0x2592:
+        bits = row % 2 ? 0x55 : 0xAA;
+        break;  // medium shade
+      case 0x2593:
+        bits = row % 2 ? 0xDD : 0x77;
+        break;  // dark shade
+      default:
+        return false;
     }
     glyph[row] = bits;
   }
@@ -99,7 +116,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "fontgen: no glyph for character %d (U+%04X), left blank\n", c, code);
     }
     std::fprintf(out, "    {{");
-    for (int row = 0; row < 16; ++row) std::fprintf(out, "0x%02X%s", rows[row], row < 15 ? ", " : "");
+    for (int row = 0; row < 16; ++row)
+      std::fprintf(out, "0x%02X%s", rows[row], row < 15 ? ", " : "");
     std::fprintf(out, "}},  // %d\n", c);
   }
   std::fprintf(out, "}};\n\n}  // namespace platform\n");

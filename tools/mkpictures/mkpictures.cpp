@@ -55,8 +55,8 @@ Canvas Intro() {
   Canvas c;
   // A night sky brightening towards the horizon, in bands of the intro palette.
   for (int y = 0; y < 480; ++y) c.Fill(0, y, 640, y + 1, y < 300 ? 1 + y / 60 : 6 + (y - 300) / 45);
-  for (int i = 0; i < 40; ++i) c.Fill((i * 173) % 640, (i * 97) % 260, (i * 173) % 640 + 2,
-                                      (i * 97) % 260 + 2, 15);
+  for (int i = 0; i < 40; ++i)
+    c.Fill((i * 173) % 640, (i * 97) % 260, (i * 173) % 640 + 2, (i * 97) % 260 + 2, 15);
   c.Fill(0, 330, 640, 334, 15);
   c.CentredText(124, "PLANE ZERO", 6, 0);  // shadow
   c.CentredText(118, "PLANE ZERO", 6, 15);

@@ -26,7 +26,9 @@ std::string ArticleName(int n) {
   return name;
 }
 
-std::string BlockFile(int n) { return n == 0 ? "contents.txt" : ArticleName(n); }
+std::string BlockFile(int n) {
+  return n == 0 ? "contents.txt" : ArticleName(n);
+}
 
 std::string ReadText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -102,7 +104,8 @@ void WriteAtomically(const fs::path& path, const std::vector<uint8_t>& bytes, bo
   const fs::path temporary = path.string() + ".tmp" + std::to_string(::getpid());
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) {
       std::error_code ignored;
@@ -111,7 +114,8 @@ void WriteAtomically(const fs::path& path, const std::vector<uint8_t>& bytes, bo
     }
   }
   if (executable) {
-    fs::permissions(temporary, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+    fs::permissions(temporary,
+                    fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
                     fs::perm_options::add);
   }
   std::error_code error;
@@ -194,8 +198,8 @@ int Check(const fs::path& path, std::ostream& out, std::ostream&) {
   std::vector<std::string> texts;
   size_t warnings = 0;
   for (int n = 0; n < kBlockCount; ++n) {
-    const EncodedText encoded = EncodeText(WithoutPadding(DecodeText(issue.blocks[n], n)),
-                                           path.string(), n);
+    const EncodedText encoded =
+        EncodeText(WithoutPadding(DecodeText(issue.blocks[n], n)), path.string(), n);
     texts.push_back(encoded.bytes);
     for (const std::string& warning : encoded.warnings) {
       out << "warning: " << warning << "\n";
@@ -215,7 +219,8 @@ int Extract(const fs::path& container, const fs::path& folder, std::ostream& out
     throw ToolError(container.string() + ": " + e.what());
   }
   fs::create_directories(folder / "articles");
-  for (int n = 0; n < kBlockCount; ++n) WriteText(folder / BlockFile(n), AuthorText(issue.blocks[n], n));
+  for (int n = 0; n < kBlockCount; ++n)
+    WriteText(folder / BlockFile(n), AuthorText(issue.blocks[n], n));
   PlaneSet planes{};
   if (!DecodeToPlanes(issue.introStream, planes)) {
     throw ToolError(container.string() + ": the intro picture's stream is malformed");
@@ -226,7 +231,8 @@ int Extract(const fs::path& container, const fs::path& folder, std::ostream& out
     throw ToolError(container.string() + ": the main-screen picture's stream is malformed");
   }
   WritePicturePng(folder / "main.png", planes, mainPalette);
-  out << "wrote " << folder.string() << ": contents.txt, articles/01.txt..31.txt, intro.png, main.png\n";
+  out << "wrote " << folder.string()
+      << ": contents.txt, articles/01.txt..31.txt, intro.png, main.png\n";
   return 0;
 }
 
@@ -241,7 +247,8 @@ int Preview(const fs::path& container, const std::string& script, const fs::path
   }
   fs::create_directories(folder);
   // The reader finds its container by name in its current directory: give it one.
-  const fs::path run = fs::temp_directory_path() / ("zintool-preview-" + std::to_string(::getpid()));
+  const fs::path run =
+      fs::temp_directory_path() / ("zintool-preview-" + std::to_string(::getpid()));
   fs::create_directories(run);
   WriteAtomically(run / "zintal01.exe", bytes, false);
 

@@ -17,7 +17,8 @@ int NearestColour(const PaletteTable& palette, uint32_t pixel) {
     const uint32_t want = FullLevelPixel(palette, colour);
     bool near = true;
     for (int shift : {0, 8, 16}) {
-      near = near && std::abs(int((pixel >> shift) & 0xFF) - int((want >> shift) & 0xFF)) <= kTolerance;
+      near = near &&
+             std::abs(int((pixel >> shift) & 0xFF) - int((want >> shift) & 0xFF)) <= kTolerance;
     }
     if (near) return colour;
   }

@@ -39,7 +39,11 @@ std::vector<std::string> SplitLines(const std::string& text) {
 uint32_t NextCodePoint(const std::string& text, size_t& at, bool& valid) {
   const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
   const uint8_t first = byte(at);
-  int length = first < 0x80 ? 1 : (first >> 5) == 0x6 ? 2 : (first >> 4) == 0xE ? 3 : (first >> 3) == 0x1E ? 4 : 0;
+  int length = first < 0x80           ? 1
+               : (first >> 5) == 0x6  ? 2
+               : (first >> 4) == 0xE  ? 3
+               : (first >> 3) == 0x1E ? 4
+                                      : 0;
   valid = length > 0 && at + length <= text.size();
   if (!valid) {
     ++at;
@@ -86,11 +90,11 @@ EncodedText EncodeText(const std::string& utf8, const std::string& source, int b
       bool valid = true;
       const uint32_t code = NextCodePoint(line, at, valid);
       if (!valid) throw ToolError(Where(source, block, n + 1) + ": not valid UTF-8");
-      const int byte = code == 0xA0                      ? 255
-                       : code == 0x2302                    ? 127
+      const int byte = code == 0xA0                     ? 255
+                       : code == 0x2302                 ? 127
                        : code == kCarriageReturnPicture ? 13
                        : code == kLineFeedPicture       ? 10
-                                                          : CodePage437Byte(code);
+                                                        : CodePage437Byte(code);
       if (byte < 0) {
         char name[16];
         std::snprintf(name, sizeof name, "U+%04X", code);
@@ -125,7 +129,8 @@ std::string Reflow(const std::string& utf8, size_t width) {
     if (line.empty() || line == kPageBreakWord || line == "\f" || line[0] == ' ') return false;
     // Box drawings and blocks (U+2500..U+259F) are drawings, not prose.
     for (size_t i = 0; i + 2 < line.size(); ++i) {
-      const auto b0 = static_cast<unsigned char>(line[i]), b1 = static_cast<unsigned char>(line[i + 1]);
+      const auto b0 = static_cast<unsigned char>(line[i]),
+                 b1 = static_cast<unsigned char>(line[i + 1]);
       if (b0 == 0xE2 && (b1 == 0x94 || b1 == 0x95 || b1 == 0x96)) return false;
     }
     return true;
@@ -162,7 +167,8 @@ std::string Reflow(const std::string& utf8, size_t width) {
   return out;
 }
 
-std::string PadBlock(const std::string& bytes, int block, uint16_t slot, const std::string& source) {
+std::string PadBlock(const std::string& bytes, int block, uint16_t slot,
+                     const std::string& source) {
   if (bytes.size() > slot) {
     throw ToolError(source + ": block " + std::to_string(block) + " is " +
                     std::to_string(bytes.size() - slot) + " bytes too long for its slot of " +
@@ -262,7 +268,9 @@ int ArticlePages(const std::string& bytes) {
   return articlePageCount;
 }
 
-int ContentsEntries(const std::string& bytes) { return static_cast<int>(CutContents(View(bytes))); }
+int ContentsEntries(const std::string& bytes) {
+  return static_cast<int>(CutContents(View(bytes)));
+}
 
 int ContentsPages(const std::string& bytes) {
   CutContents(View(bytes));

@@ -13,12 +13,15 @@ int main(int argc, char** argv) {
 
   tools::PackOptions pack;
   auto* packCommand = app.add_subcommand("pack", "Write a container from a source folder");
-  packCommand->add_option("folder", pack.source, "contents.txt, articles/NN.txt, intro.png, main.png")
+  packCommand
+      ->add_option("folder", pack.source, "contents.txt, articles/NN.txt, intro.png, main.png")
       ->required();
   packCommand->add_option("-o,--output", pack.output, "the container to write")->required();
   packCommand->add_option("--reader", pack.reader, "the native reader to put in front");
-  packCommand->add_option("--intro", pack.intro, "the intro picture, if not the folder's intro.png");
-  packCommand->add_option("--main", pack.main, "the main-screen picture, if not the folder's main.png");
+  packCommand->add_option("--intro", pack.intro,
+                          "the intro picture, if not the folder's intro.png");
+  packCommand->add_option("--main", pack.main,
+                          "the main-screen picture, if not the folder's main.png");
   packCommand->add_flag("--wrap", pack.wrap,
                         "reflow the articles' plain paragraphs to the 39-column width");
 
