@@ -41,10 +41,10 @@ class ScanOut {
   void MarkPointerRows();
   void MarkRowsWithColours(uint16_t colours);
 
-  std::array<uint8_t, kScreenPixels / 2> pairs_{};  // low nibble the left pixel
+  alignas(64) std::array<uint8_t, kScreenPixels / 2> pairs_{};  // low nibble the left pixel
   std::array<uint64_t, 256> pairColours_{};
   std::array<uint32_t, 16> colours_{};
-  std::array<uint32_t, kScreenPixels> pixels_{};
+  alignas(64) std::array<uint32_t, kScreenPixels> pixels_{};
   std::array<uint8_t, kScreenPixels> indices_{};
   std::array<uint8_t, kScreenHeight> changedRows_{};
   std::array<uint16_t, kScreenHeight> rowColours_{};  // bit c: colour c is in the row
