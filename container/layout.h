@@ -32,10 +32,3 @@ constexpr int32_t SumOfBlockTable() {
   return sum;
 }
 static_assert(SumOfBlockTable() == kTextRegionBytes);
-
-// Where block n starts within the text region.
-constexpr int32_t BlockOffset(int n) {
-  int32_t offset = 0;
-  for (int i = 0; i < n; ++i) offset += kBlockTable[i];
-  return offset;
-}

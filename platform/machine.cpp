@@ -211,6 +211,11 @@ void Machine::KeyboardByte(uint8_t byte) {
   Changed();
 }
 
+void Machine::KeyEvent(int code, bool release) {
+  if (code > 0xFF) KeyboardByte(static_cast<uint8_t>(code >> 8));
+  KeyboardByte(static_cast<uint8_t>((code & 0x7F) | (release ? 0x80 : 0)));
+}
+
 void Machine::MouseMotion(int dx, int dy) {
   trace.Record(TraceKind::kInput, 1, static_cast<uint32_t>(dx), static_cast<uint32_t>(dy));
   if (mouse.MoveBy(dx, dy)) {

@@ -63,6 +63,8 @@ class Machine : private FrontEnd {
 
   // The host's side: bytes from the keyboard, pointer motion and buttons.
   void KeyboardByte(uint8_t byte);
+  // A key down or up by its set-1 code; an extended key (E0xxh) sends its E0 prefix first.
+  void KeyEvent(int code, bool release);
   void MouseMotion(int dx, int dy);
   void MouseMoveTo(int x, int y);
   void MouseButton(int button, bool down);

@@ -34,7 +34,6 @@ class RunTime {
   void WriteOut(std::string_view text);
   void WriteErr(std::string_view text);
 
-  uint32_t HeapInUse() const { return inUse_; }
   size_t BlocksInUse() const { return blocks_.size(); }
   const std::vector<std::string>& HeapFaults() const { return faults_; }
   const std::string& ConsoleOut() const { return out_; }

@@ -16,9 +16,9 @@ namespace {
 // colour 15 (the body), blanks leave the screen as it is, as the driver's screen and cursor
 // masks would treat a 16-colour pixel.
 constexpr const char* kPointer[] = {
-    "##",         "#o#",        "#oo#",        "#ooo#",      "#oooo#",      "#ooooo#",
-    "#oooooo#",   "#ooooooo#",  "#oooooooo#",  "#ooooo#####", "#oo#oo#",    "#o# #oo#",
-    "##  #oo#",   "     #oo#",  "     #oo#",   "      ####",
+    "##",       "#o#",       "#oo#",       "#ooo#",       "#oooo#",  "#ooooo#",
+    "#oooooo#", "#ooooooo#", "#oooooooo#", "#ooooo#####", "#oo#oo#", "#o# #oo#",
+    "##  #oo#", "     #oo#", "     #oo#",  "      ####",
 };
 
 // A plane byte's share of four pair bytes: pair k (pixels 2k and 2k + 1, leftmost first) gets

@@ -53,7 +53,6 @@ class Trace {
 
   const std::vector<TraceEvent>& Events() const { return events_; }
   void Clear() { events_.clear(); }
-  static std::string Describe(const TraceEvent& event);
 
  private:
   void AppendMemoryWrite(uint16_t segment, uint16_t offset, uint8_t mapMask, uint32_t bytes);

@@ -19,10 +19,6 @@ void HeadlessFrontEnd::SetScript(std::vector<ScriptEvent> events) {
   script_.assign(events.begin(), events.end());
 }
 
-void HeadlessFrontEnd::AddEvents(const std::vector<ScriptEvent>& events) {
-  script_.insert(script_.end(), events.begin(), events.end());
-}
-
 platform::ScanOut& HeadlessFrontEnd::Screen() {
   scanOut_.Update(*machine_);
   return scanOut_;
@@ -42,16 +38,12 @@ uint64_t HeadlessFrontEnd::DueTick(const ScriptEvent& event) const {
 void HeadlessFrontEnd::Deliver(const ScriptEvent& event) {
   using Kind = ScriptEvent::Kind;
   lastDeliveryTick_ = std::max(lastDeliveryTick_, machine_->clock.Now());
-  auto sendKey = [this](int code, bool release) {
-    if (code > 0xFF) machine_->KeyboardByte(static_cast<uint8_t>(code >> 8));
-    machine_->KeyboardByte(static_cast<uint8_t>((code & 0x7F) | (release ? 0x80 : 0)));
-  };
   switch (event.kind) {
     case Kind::kKeyDown:
-      sendKey(event.a, false);
+      machine_->KeyEvent(event.a, false);
       break;
     case Kind::kKeyUp:
-      sendKey(event.a, true);
+      machine_->KeyEvent(event.a, true);
       break;
     case Kind::kPointerTo:
       machine_->MouseMoveTo(event.a, event.b);
@@ -91,7 +83,6 @@ void HeadlessFrontEnd::RetraceStarted(uint64_t frame) {
 }
 
 void HeadlessFrontEnd::WaitForInput() {
-  ++idleWaits_;
   const uint64_t activity = machine_->Activity();
   while (machine_->Activity() == activity) {
     if (script_.empty()) throw ScriptUsedUp{};

@@ -32,7 +32,6 @@ class HeadlessFrontEnd : public platform::FrontEnd {
   void Attach(platform::Machine& machine) { machine_ = &machine; }
 
   void SetScript(std::vector<ScriptEvent> events);
-  void AddEvents(const std::vector<ScriptEvent>& events);
   uint64_t frameLimit = 5'000'000;
 
   // Called at every retrace start, and at every mark of the script (with its label).
@@ -41,7 +40,6 @@ class HeadlessFrontEnd : public platform::FrontEnd {
 
   // The screen as it is now, pointer included.
   platform::ScanOut& Screen();
-  uint64_t IdleWaits() const { return idleWaits_; }
 
   uint64_t HostTicks() override { return 0; }
   void WaitUntil(uint64_t ticks) override;
@@ -56,7 +54,6 @@ class HeadlessFrontEnd : public platform::FrontEnd {
   platform::Machine* machine_ = nullptr;
   std::deque<ScriptEvent> script_;
   uint64_t lastDeliveryTick_ = 0;
-  uint64_t idleWaits_ = 0;
   platform::ScanOut scanOut_;
 };
 

@@ -85,10 +85,6 @@ std::string WriteRgbPng(const std::filesystem::path& path, int width, int height
   return WriteRows(path, width, height, 8, PNG_COLOR_TYPE_RGB, {}, bytes, rowBytes);
 }
 
-}  // namespace frontend
-
-namespace frontend {
-
 std::string ReadPng(const std::filesystem::path& path, PngPicture& picture) {
   std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
   if (!file) return "can't open " + path.string();

@@ -17,10 +17,6 @@ std::string WriteIndexedPng(const std::filesystem::path& path, int width, int he
 std::string WriteRgbPng(const std::filesystem::path& path, int width, int height,
                         std::span<const uint32_t> pixels);
 
-}  // namespace frontend
-
-namespace frontend {
-
 // A picture read from a PNG file: 0xAARRGGBB pixels, and for palette files the indices and
 // palette as stored.
 struct PngPicture {

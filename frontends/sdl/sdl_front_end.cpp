@@ -150,6 +150,13 @@ void SdlFrontEnd::DrawableSize(int& width, int& height) const {
   }
 }
 
+double SdlFrontEnd::PixelsPerPoint() const {
+  int ww = 0, wh = 0, ow = 0, oh = 0;
+  SDL_GetWindowSize(window_.get(), &ww, &wh);
+  DrawableSize(ow, oh);
+  return ww > 0 && ow > 0 ? static_cast<double>(ow) / ww : 1.0;
+}
+
 Rect SdlFrontEnd::ScreenPlace() const {
   int w = 0, h = 0;
   DrawableSize(w, h);
@@ -258,13 +265,8 @@ void SdlFrontEnd::PresentWithRenderer() {
   SDL_RenderPresent(renderer_.get());
 }
 
-void SdlFrontEnd::SendKey(int code, bool release) {
-  if (code > 0xFF) machine_->KeyboardByte(static_cast<uint8_t>(code >> 8));
-  machine_->KeyboardByte(static_cast<uint8_t>((code & 0x7F) | (release ? 0x80 : 0)));
-}
-
 void SdlFrontEnd::ReleaseEverything() {
-  for (int code : heldKeys_) SendKey(code, true);
+  for (int code : heldKeys_) machine_->KeyEvent(code, true);
   heldKeys_.clear();
   for (int button = 0; button < 3; ++button) machine_->MouseButton(button, false);
   SetCaptured(false);
@@ -296,7 +298,7 @@ void SdlFrontEnd::HandleKey(const SDL_KeyboardEvent& key) {
   } else {
     if (!heldKeys_.erase(code)) return;  // its press went to the window, not the machine
   }
-  SendKey(code, !down);
+  machine_->KeyEvent(code, !down);
 }
 
 void SdlFrontEnd::Handle(const SDL_Event& event) {
@@ -312,10 +314,7 @@ void SdlFrontEnd::Handle(const SDL_Event& event) {
         machine_->MouseMotion(event.motion.xrel, event.motion.yrel);
       } else {
         int x = 0, y = 0;
-        int ww = 0, wh = 0, ow = 0, oh = 0;
-        SDL_GetWindowSize(window_.get(), &ww, &wh);
-        DrawableSize(ow, oh);
-        const double ratio = ww > 0 ? static_cast<double>(ow) / ww : 1.0;
+        const double ratio = PixelsPerPoint();
         WindowToScreen(ScreenPlace(), event.motion.x * ratio, event.motion.y * ratio, x, y);
         machine_->MouseMoveTo(x, y);
       }
@@ -379,13 +378,10 @@ void SdlFrontEnd::FollowProgramPointer() {
   const int x = machine_->mouse.X(), y = machine_->mouse.Y();
   if (x == lastPointerX_ && y == lastPointerY_) return;
   if (!(SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_MOUSE_FOCUS)) return;
-  int ww = 0, wh = 0, ow = 0, oh = 0;
-  SDL_GetWindowSize(window_.get(), &ww, &wh);
-  DrawableSize(ow, oh);
-  const double ratio = ow > 0 ? static_cast<double>(ww) / ow : 1.0;
   double wx = 0, wy = 0;
   ScreenToWindow(ScreenPlace(), x, y, wx, wy);
-  SDL_WarpMouseInWindow(window_.get(), static_cast<int>(wx * ratio), static_cast<int>(wy * ratio));
+  const double ratio = PixelsPerPoint();
+  SDL_WarpMouseInWindow(window_.get(), static_cast<int>(wx / ratio), static_cast<int>(wy / ratio));
   lastPointerX_ = x;
   lastPointerY_ = y;
 }

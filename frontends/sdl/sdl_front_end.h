@@ -42,7 +42,6 @@ class SdlFrontEnd : public platform::FrontEnd {
 
  private:
   void HandleKey(const SDL_KeyboardEvent& key);
-  void SendKey(int code, bool release);
   void ReleaseEverything();
   void SetCaptured(bool captured);
   void ToggleFullscreen();
@@ -55,6 +54,8 @@ class SdlFrontEnd : public platform::FrontEnd {
   void PresentToSurface();
   // The window's size in pixels (more than its size in points on a HiDPI display).
   void DrawableSize(int& width, int& height) const;
+  // Window events come in points, drawing is in pixels: HiDPI windows have more than one.
+  double PixelsPerPoint() const;
   Rect ScreenPlace() const;
 
   platform::Machine* machine_ = nullptr;

@@ -31,9 +31,8 @@ std::string BlockFile(int n) {
 }
 
 std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ToolError(path.string() + ": can't read it");
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  const std::vector<uint8_t> bytes = ReadWhole(path);
+  return std::string(bytes.begin(), bytes.end());
 }
 
 void WriteText(const fs::path& path, const std::string& text) {
