@@ -15,6 +15,7 @@
 #include "container/container_image.h"
 #include "container/picture_decoder.h"
 #include "frontends/headless/headless.h"
+#include "platform/machine_internals.h"
 #include "reader/article_viewer.h"
 #include "reader/contents_page.h"
 #include "reader/text_block.h"
@@ -93,7 +94,7 @@ void BM_ConvertFrame(benchmark::State& state) {
   DecodePicture(Issue().mainStream);
   platform::ScanOut scanOut;
   AgainstMemcpy(state, [&] {
-    scanOut.ConvertPlanes(bench.machine->memory);
+    scanOut.ConvertPlanes(platform::MachineInternals(*bench.machine).memory);
     scanOut.Remap();
     benchmark::DoNotOptimize(scanOut.Pixels().data());
   });
@@ -105,7 +106,7 @@ void BM_RemapFrame(benchmark::State& state) {
   Bench bench;
   DecodePicture(Issue().mainStream);
   platform::ScanOut scanOut;
-  scanOut.ConvertPlanes(bench.machine->memory);
+  scanOut.ConvertPlanes(platform::MachineInternals(*bench.machine).memory);
   AgainstMemcpy(state, [&] {
     scanOut.Remap();
     benchmark::DoNotOptimize(scanOut.Pixels().data());

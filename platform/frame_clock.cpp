@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/front_end.h"
-
 namespace platform {
 
 bool FrameClock::InRetraceAt(uint64_t ticks) {
@@ -19,11 +17,12 @@ uint64_t FrameClock::NextTransitionAfter(uint64_t ticks) {
   return frameStart + kTicksPerFrame + kRetraceStart;
 }
 
-bool FrameClock::ReadRetrace() {
-  CatchUp();
-  uint64_t target = now_ + 1;
-  if (sameReads_ >= 2) target = std::max(target, NextTransitionAfter(now_));
-  AdvanceTo(target);
+uint64_t FrameClock::ReadTarget() const {
+  const uint64_t next = now_ + 1;
+  return sameReads_ >= 2 ? std::max(next, NextTransitionAfter(now_)) : next;
+}
+
+bool FrameClock::ReadRetraceBit() {
   const bool bit = InRetraceAt(now_);
   if (bit == lastBit_) {
     ++sameReads_;
@@ -34,27 +33,22 @@ bool FrameClock::ReadRetrace() {
   return bit;
 }
 
-void FrameClock::AdvanceTo(uint64_t ticks) {
-  while (ticks > now_) {
-    uint64_t retrace = now_ - now_ % kTicksPerFrame + kRetraceStart;
-    if (retrace <= now_) retrace += kTicksPerFrame;
-    if (retrace > ticks) break;
-    frontEnd_.WaitUntil(retrace);
-    now_ = retrace;
-    ++moves_;
-    frontEnd_.RetraceStarted(now_ / kTicksPerFrame);
-  }
-  if (ticks > now_) {
-    frontEnd_.WaitUntil(ticks);
-    now_ = ticks;
-    ++moves_;
-  }
+uint64_t FrameClock::NextStop(uint64_t ticks) const {
+  uint64_t retrace = now_ - now_ % kTicksPerFrame + kRetraceStart;
+  if (retrace <= now_) retrace += kTicksPerFrame;
+  return std::min(retrace, ticks);
 }
 
-void FrameClock::CatchUp(uint64_t frames) {
-  const uint64_t host = frontEnd_.HostTicks();
-  if (host > now_ + frames * kTicksPerFrame) {
-    now_ = host;
+void FrameClock::MoveTo(uint64_t stop) {
+  if (stop <= now_) return;
+  now_ = stop;
+  ++moves_;
+  if (now_ % kTicksPerFrame == kRetraceStart && onRetrace_) onRetrace_(Frame());
+}
+
+void FrameClock::CatchUp(uint64_t hostTicks, uint64_t frames) {
+  if (hostTicks > now_ + frames * kTicksPerFrame) {
+    now_ = hostTicks;
     ++moves_;
   }
 }

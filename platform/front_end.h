@@ -1,6 +1,8 @@
 #pragma once
-// What the emulated machine needs from whatever drives it: host time, a way to wait, and a
-// place to send finished frames. The SDL window and the headless runner both implement it.
+// What the emulated machine needs from whatever drives it: host time and a way to wait. The
+// machine alone moves its clock; a front end only waits in host time, hands host input to the
+// machine's entry points (machine.h) and shows the screen view when a frame is done. The SDL
+// window, the web page and the headless runner each implement it.
 #include <cstdint>
 
 namespace platform {
@@ -13,16 +15,18 @@ class FrontEnd {
   // a host clock returns 0, so emulated time then moves only when the program waits.
   virtual uint64_t HostTicks() = 0;
 
-  // The emulated clock is about to move to `ticks`. A real-time front end sleeps until then,
-  // handling host events; a virtual one delivers the scripted input due by then.
+  // Emulated time is about to reach `ticks`. A real-time front end sleeps until then, passing
+  // host events on as they come; a virtual one passes on the scripted input due by then.
   virtual void WaitUntil(uint64_t ticks) = 0;
 
   // A vertical retrace has begun: frame `frame` has been scanned out.
   virtual void RetraceStarted(uint64_t frame) = 0;
 
-  // The program polled its input and nothing has happened since its previous poll. Block until
-  // something does (input, or the end of the run).
-  virtual void WaitForInput() = 0;
+  // The program polled its input at tick `now` and nothing has happened since its previous
+  // poll. Either wait for host input and pass it on (returning `now`), or return the tick at
+  // which the next input is due; the machine moves its clock there and asks again until
+  // something has happened.
+  virtual uint64_t WaitForInput(uint64_t now) = 0;
 };
 
 }  // namespace platform

@@ -27,19 +27,20 @@ Machine& CurrentMachine() {
 }
 
 Machine::Machine(FrontEnd& frontEnd, MachineConfig config)
-    : videoBios(memory, sequencer, graphics, dac),
-      keyboard(bda),
-      mouse(config.mousePresent),
-      dos(config.currentDirectory, config.maxFileHandles),
-      runTime(config.heapBytes, config.echoConsole),
-      clock(*this),
-      trace(clock),
-      frontEnd_(frontEnd) {
+    : videoBios_(memory_, sequencer_, graphics_, dac_),
+      keyboard_(bda_),
+      mouse_(config.mousePresent),
+      dos_(config.currentDirectory, config.maxFileHandles),
+      runTime_(config.heapBytes, config.echoConsole),
+      clock_([this](uint64_t frame) { RetraceStarted(frame); }),
+      trace_(clock_),
+      frontEnd_(frontEnd),
+      screen_(memory_, dac_, mouse_, videoBios_, versions_) {
   liveMachines.push_back(this);
   currentMachine = this;
-  trace.enabled = config.trace;
-  graphics.ResetForMode();
-  dac.LoadModeDefaults();
+  trace_.enabled = config.trace;
+  graphics_.ResetForMode();
+  dac_.LoadModeDefaults();
 }
 
 Machine::~Machine() {
@@ -52,8 +53,28 @@ void Machine::MakeCurrent() {
 }
 
 void Machine::RetraceStarted(uint64_t frame) {
-  trace.Record(TraceKind::kRetraceStart);
+  trace_.Record(TraceKind::kRetraceStart);
   frontEnd_.RetraceStarted(frame);
+}
+
+void Machine::AdvanceTo(uint64_t ticks) {
+  while (clock_.Now() < ticks) {
+    const uint64_t stop = clock_.NextStop(ticks);
+    frontEnd_.WaitUntil(stop);
+    clock_.MoveTo(stop);
+  }
+}
+
+bool Machine::ReadRetrace() {
+  clock_.CatchUp(frontEnd_.HostTicks());
+  AdvanceTo(clock_.ReadTarget());
+  return clock_.ReadRetraceBit();
+}
+
+void Machine::WaitForInput() {
+  const uint64_t activity = Activity();
+  while (Activity() == activity) AdvanceTo(frontEnd_.WaitForInput(clock_.Now()));
+  clock_.CatchUp(frontEnd_.HostTicks(), 0);  // real time spent waiting was idle: nothing is owed
 }
 
 uint8_t Machine::In(uint16_t port) {
@@ -64,62 +85,62 @@ uint8_t Machine::In(uint16_t port) {
       // one did: wait for something to happen instead of spinning.
       if (Activity() == activityAtLastKeyPoll_) WaitForInput();
       activityAtLastKeyPoll_ = Activity();
-      value = keyboard.Data();
+      value = keyboard_.Data();
       break;
     case kSystemControlPort:
-      value = keyboard.SystemControl();
+      value = keyboard_.SystemControl();
       break;
     case kInputStatusPort:
-      value = clock.ReadRetrace() ? (kVerticalRetraceBit | kDisplayDisabledBit) : 0;
+      value = ReadRetrace() ? (kVerticalRetraceBit | kDisplayDisabledBit) : 0;
       break;
     case kSequencerIndexPort:
-      value = sequencer.index;
+      value = sequencer_.index;
       break;
     case kSequencerDataPort:
-      value = sequencer.ReadData();
+      value = sequencer_.ReadData();
       break;
     case kGraphicsIndexPort:
-      value = graphics.index;
+      value = graphics_.index;
       break;
     case kGraphicsDataPort:
-      value = graphics.ReadData();
+      value = graphics_.ReadData();
       break;
     case kDacDataPort:
-      value = dac.ReadData();
+      value = dac_.ReadData();
       break;
     default:
       break;
   }
-  trace.Record(TraceKind::kPortIn, port, value);
+  trace_.Record(TraceKind::kPortIn, port, value);
   return value;
 }
 
 void Machine::Out(uint16_t port, uint8_t value) {
-  trace.Record(TraceKind::kPortOut, port, value);
+  trace_.Record(TraceKind::kPortOut, port, value);
   switch (port) {
     case kSystemControlPort:
-      keyboard.WriteSystemControl(value);
+      keyboard_.WriteSystemControl(value);
       break;
     case kSequencerIndexPort:
-      sequencer.WriteIndex(value);
+      sequencer_.WriteIndex(value);
       break;
     case kSequencerDataPort:
-      sequencer.WriteData(value);
+      sequencer_.WriteData(value);
       break;
     case kGraphicsIndexPort:
-      graphics.WriteIndex(value);
+      graphics_.WriteIndex(value);
       break;
     case kGraphicsDataPort:
-      graphics.WriteData(value);
+      graphics_.WriteData(value);
       break;
     case kDacReadIndexPort:
-      dac.ReadIndex(value);
+      dac_.ReadIndex(value);
       break;
     case kDacWriteIndexPort:
-      dac.WriteIndex(value);
+      dac_.WriteIndex(value);
       break;
     case kDacDataPort: {
-      const int entry = dac.WriteData(value);
+      const int entry = dac_.WriteData(value);
       if (entry >= 0) {
         ++versions_.palette;
         Changed();
@@ -132,33 +153,33 @@ void Machine::Out(uint16_t port, uint8_t value) {
 }
 
 void Machine::OutWord(uint16_t port, uint16_t value) {
-  trace.Record(TraceKind::kPortOutWord, port, value);
-  const bool wasEnabled = trace.enabled;
-  trace.enabled = false;  // one record for the word, not three
+  trace_.Record(TraceKind::kPortOutWord, port, value);
+  const bool wasEnabled = trace_.enabled;
+  trace_.enabled = false;  // one record for the word, not three
   Out(port, value & 0xFF);
   Out(port + 1, value >> 8);
-  trace.enabled = wasEnabled;
+  trace_.enabled = wasEnabled;
 }
 
 uint8_t Machine::Peek(uint16_t segment, uint16_t offset) {
   const uint32_t linear = Linear(segment, offset);
   uint8_t value = 0;
   if (linear >= kVideoLinear && linear < kVideoLinear + kPlaneMemory) {
-    value = memory.planes[graphics.ReadMap()][linear - kVideoLinear];
+    value = memory_.planes[graphics_.ReadMap()][linear - kVideoLinear];
   } else if (linear >= kBiosDataLinear && linear < kBiosDataLinear + 0x100) {
-    value = bda.Read(static_cast<uint16_t>(linear - kBiosDataLinear));
+    value = bda_.Read(static_cast<uint16_t>(linear - kBiosDataLinear));
   }
-  trace.Record(TraceKind::kMemoryRead, segment, offset, value);
+  trace_.Record(TraceKind::kMemoryRead, segment, offset, value);
   return value;
 }
 
 void Machine::WriteDisplay(uint16_t offset, uint8_t value) {
-  const uint8_t mask = sequencer.mapMask;
+  const uint8_t mask = sequencer_.mapMask;
   if (mask == 0x01) {  // text: plane 0 only
-    memory.planes[0][offset] = value;
+    memory_.planes[0][offset] = value;
   } else {
     for (int k = 0; k < 4; ++k) {
-      if (mask & (1 << k)) memory.planes[k][offset] = value;
+      if (mask & (1 << k)) memory_.planes[k][offset] = value;
     }
   }
   if (offset >= kPlaneBytes) ++offscreenWrites_;
@@ -170,15 +191,15 @@ void Machine::Poke(uint16_t segment, uint16_t offset, uint8_t value) {
   const uint32_t linear = Linear(segment, offset);
   if (linear >= kVideoLinear && linear < kVideoLinear + kPlaneMemory) {
     const auto displayOffset = static_cast<uint16_t>(linear - kVideoLinear);
-    trace.RecordMemoryWrite(segment, offset, sequencer.mapMask, 1);
+    trace_.RecordMemoryWrite(segment, offset, sequencer_.mapMask, 1);
     WriteDisplay(displayOffset, value);
     return;
   }
-  trace.Record(TraceKind::kMemoryWrite, segment, offset, value, 1);
+  trace_.Record(TraceKind::kMemoryWrite, segment, offset, value, 1);
   if (linear >= kBiosDataLinear && linear < kBiosDataLinear + 0x100) {
     const auto bdaOffset = static_cast<uint16_t>(linear - kBiosDataLinear);
-    if (bda.Read(bdaOffset) != value) Changed();
-    bda.Write(bdaOffset, value);
+    if (bda_.Read(bdaOffset) != value) Changed();
+    bda_.Write(bdaOffset, value);
   }
 }
 
@@ -189,52 +210,64 @@ void Machine::PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
 
 void Machine::Interrupt(uint8_t number, Registers& regs) {
   if (number == 0x10) {
-    trace.Record(TraceKind::kVideoBios, regs.ax, regs.bx);
-    if (videoBios.Call(regs)) {
+    trace_.Record(TraceKind::kVideoBios, regs.ax, regs.bx);
+    if (videoBios_.Call(regs)) {
       ++versions_.planes;
       ++versions_.palette;
       Changed();
     }
   } else if (number == 0x33) {
     const Registers in = regs;
-    if (mouse.Call(regs)) {
+    if (mouse_.Call(regs)) {
       ++versions_.pointer;
       Changed();
     }
-    trace.Record(TraceKind::kMouse, in.ax, in.cx, in.dx, regs.ax);
+    trace_.Record(TraceKind::kMouse, in.ax, in.cx, in.dx, regs.ax);
   }
 }
 
 void Machine::KeyboardByte(uint8_t byte) {
-  trace.Record(TraceKind::kInput, 0, byte);
-  keyboard.Receive(byte);
+  trace_.Record(TraceKind::kInput, 0, byte);
+  keyboard_.Receive(byte);
   Changed();
 }
 
 void Machine::KeyEvent(int code, bool release) {
+  if (release) {
+    heldKeys_.erase(code);
+  } else {
+    heldKeys_.insert(code);
+  }
   if (code > 0xFF) KeyboardByte(static_cast<uint8_t>(code >> 8));
   KeyboardByte(static_cast<uint8_t>((code & 0x7F) | (release ? 0x80 : 0)));
 }
 
 void Machine::MouseMotion(int dx, int dy) {
-  trace.Record(TraceKind::kInput, 1, static_cast<uint32_t>(dx), static_cast<uint32_t>(dy));
-  if (mouse.MoveBy(dx, dy)) {
+  trace_.Record(TraceKind::kInput, 1, static_cast<uint32_t>(dx), static_cast<uint32_t>(dy));
+  if (mouse_.MoveBy(dx, dy)) {
     ++versions_.pointer;
     Changed();
   }
 }
 
 void Machine::MouseMoveTo(int x, int y) {
-  trace.Record(TraceKind::kInput, 1, static_cast<uint32_t>(x), static_cast<uint32_t>(y));
-  if (mouse.MoveTo(x, y)) {
+  trace_.Record(TraceKind::kInput, 1, static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+  if (mouse_.MoveTo(x, y)) {
     ++versions_.pointer;
     Changed();
   }
 }
 
 void Machine::MouseButton(int button, bool down) {
-  trace.Record(TraceKind::kInput, 2, static_cast<uint32_t>(button), down);
-  if (mouse.SetButton(button, down)) Changed();
+  trace_.Record(TraceKind::kInput, 2, static_cast<uint32_t>(button), down);
+  if (mouse_.SetButton(button, down)) Changed();
+}
+
+void Machine::FocusLost() {
+  const std::set<int> held = std::move(heldKeys_);
+  heldKeys_.clear();
+  for (int code : held) KeyEvent(code, true);
+  for (int button = 0; button < 3; ++button) MouseButton(button, false);
 }
 
 // The program's entry points into the machine.

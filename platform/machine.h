@@ -2,10 +2,13 @@
 // The emulated PC: one VGA in mode 12h, its video BIOS, the keyboard controller and BIOS data
 // area, a mouse driver, DOS file services, the language run time and the frame clock.
 //
-// The program reaches it through pc.h and run_time.h; front ends drive it through the host
-// entry points below and read the screen from its units.
+// The program reaches it through pc.h and run_time.h. Front ends see the narrow face below: the
+// host's entry points (keys, pointer, buttons, focus), a read-only screen view, and time read
+// off the clock. The units themselves are the machine's own (machine_internals.h opens them to
+// the platform's code and to tests).
 #include <cstdint>
 #include <filesystem>
+#include <set>
 
 #include "platform/bios_data_area.h"
 #include "platform/dos_files.h"
@@ -14,6 +17,7 @@
 #include "platform/keyboard_controller.h"
 #include "platform/mouse_driver.h"
 #include "platform/run_time.h"
+#include "platform/screen_view.h"
 #include "platform/trace.h"
 #include "platform/vga_dac.h"
 #include "platform/vga_graphics.h"
@@ -36,23 +40,17 @@ struct MachineConfig {
   bool trace = false;
 };
 
-// Version counters of what the screen shows, so a front end converts only what changed.
-struct ScreenVersions {
-  uint64_t planes = 0, palette = 0, pointer = 0;
-  bool operator==(const ScreenVersions&) const = default;
-};
-
-class Machine : private FrontEnd {
+class Machine {
  public:
   Machine(FrontEnd& frontEnd, MachineConfig config = {});
-  ~Machine() override;
+  ~Machine();
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
   // The program's calls go to the newest machine, or to the one made current since.
   void MakeCurrent();
 
-  // The program's side.
+  // The program's side (pc.h forwards here).
   uint8_t In(uint16_t port);
   void Out(uint16_t port, uint8_t value);
   void OutWord(uint16_t port, uint16_t value);
@@ -61,46 +59,60 @@ class Machine : private FrontEnd {
   void PokeWord(uint16_t segment, uint16_t offset, uint16_t value);
   void Interrupt(uint8_t number, Registers& regs);
 
-  // The host's side: bytes from the keyboard, pointer motion and buttons.
-  void KeyboardByte(uint8_t byte);
-  // A key down or up by its set-1 code; an extended key (E0xxh) sends its E0 prefix first.
+  // The host's side. A key down or up by its set-1 code; an extended key (E0xxh) sends its E0
+  // prefix first.
   void KeyEvent(int code, bool release);
+  // Pointer motion in pixels, counted as the driver counts mickeys; or an absolute place.
   void MouseMotion(int dx, int dy);
   void MouseMoveTo(int x, int y);
+  // Buttons 0 left, 1 right, 2 middle.
   void MouseButton(int button, bool down);
+  // The host took the keyboard and mouse away: every held key and button comes up.
+  void FocusLost();
 
-  const ScreenVersions& Versions() const { return versions_; }
+  // What the screen shows, for presenting and capturing it.
+  const ScreenView& Screen() const { return screen_; }
+  // Emulated time, read only: the clock moves when the program waits, never by a front end.
+  uint64_t Now() const { return clock_.Now(); }
+  uint64_t Frame() const { return clock_.Frame(); }
   // Changes since start: input, time, screen, driver state. Equal values mean nothing happened.
-  uint64_t Activity() const { return activity_ + clock.Moves(); }
+  uint64_t Activity() const { return activity_ + clock_.Moves(); }
+  // What the program wrote to the console: its standard output and its error output.
+  const std::string& ConsoleOut() const { return runTime_.ConsoleOut(); }
+  const std::string& ConsoleErr() const { return runTime_.ConsoleErr(); }
   // Writes to display memory beyond the 38,400 bytes of a plane that mode 12h shows.
   uint64_t OffscreenWrites() const { return offscreenWrites_; }
-  bool GraphicsMode() const { return videoBios.Mode() == kGraphicsMode; }
-
-  VgaMemory memory;
-  VgaSequencer sequencer;
-  VgaGraphics graphics;
-  VgaDac dac;
-  VideoBios videoBios;
-  BiosDataArea bda;
-  KeyboardController keyboard;
-  MouseDriver mouse;
-  DosFiles dos;
-  RunTime runTime;
-  FrameClock clock;
-  Trace trace;
 
  private:
-  // The clock's view of the front end: retrace starts are traced on their way out.
-  uint64_t HostTicks() override { return frontEnd_.HostTicks(); }
-  void WaitUntil(uint64_t ticks) override { frontEnd_.WaitUntil(ticks); }
-  void RetraceStarted(uint64_t frame) override;
-  void WaitForInput() override { frontEnd_.WaitForInput(); }
+  friend class MachineInternals;
 
+  // Moves emulated time to `ticks`, one clock stop at a time, waiting for the front end before
+  // each.
+  void AdvanceTo(uint64_t ticks);
+  bool ReadRetrace();
+  void WaitForInput();
+  void RetraceStarted(uint64_t frame);
+  void KeyboardByte(uint8_t byte);
   void WriteDisplay(uint16_t offset, uint8_t value);
   void Changed() { ++activity_; }
 
+  VgaMemory memory_;
+  VgaSequencer sequencer_;
+  VgaGraphics graphics_;
+  VgaDac dac_;
+  VideoBios videoBios_;
+  BiosDataArea bda_;
+  KeyboardController keyboard_;
+  MouseDriver mouse_;
+  DosFiles dos_;
+  RunTime runTime_;
+  FrameClock clock_;
+  Trace trace_;
+
   FrontEnd& frontEnd_;
   ScreenVersions versions_;
+  ScreenView screen_;
+  std::set<int> heldKeys_;
   uint64_t activity_ = 0;
   uint64_t activityAtLastKeyPoll_ = ~0ull;
   uint64_t offscreenWrites_ = 0;

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/machine.h"
+#include "platform/machine_internals.h"
 
 namespace platform {
 
@@ -65,8 +65,16 @@ std::string PlaceName(const Here& here) {
   return std::string(head.substr(begin));
 }
 
+namespace {
+
+MachineInternals Units() {
+  return MachineInternals(CurrentMachine());
+}
+
+}  // namespace
+
 uint8_t* GetMem(uint16_t bytes, Here here) {
-  Machine& m = CurrentMachine();
+  MachineInternals m(CurrentMachine());
   uint8_t* block = m.runTime.Take(bytes);
   m.trace.Record(TraceKind::kHeapTake, bytes, block ? 0 : kHeapOverflow);
   if (!block) RunError(kHeapOverflow, here);
@@ -74,24 +82,24 @@ uint8_t* GetMem(uint16_t bytes, Here here) {
 }
 
 void FreeMem(uint8_t* block, uint16_t bytes) {
-  Machine& m = CurrentMachine();
+  MachineInternals m(CurrentMachine());
   m.trace.Record(TraceKind::kHeapGiveBack, bytes);
   m.runTime.GiveBack(block, bytes);
 }
 
 void WriteLine(std::string_view text) {
-  Machine& m = CurrentMachine();
+  MachineInternals m(CurrentMachine());
   m.trace.Record(TraceKind::kConsole, static_cast<uint32_t>(text.size()));
   m.runTime.WriteOut(std::string(text) + "\n");
 }
 
 void Halt(int exitCode) {
-  CurrentMachine().trace.Record(TraceKind::kHalt, static_cast<uint32_t>(exitCode));
+  Units().trace.Record(TraceKind::kHalt, static_cast<uint32_t>(exitCode));
   throw ProgramEnd{exitCode};
 }
 
 void RunError(int code, Here here) {
-  Machine& m = CurrentMachine();
+  MachineInternals m(CurrentMachine());
   m.trace.Record(TraceKind::kRunError, static_cast<uint32_t>(code));
   char number[8];
   std::snprintf(number, sizeof number, "%03d", code);
@@ -102,7 +110,7 @@ void RunError(int code, Here here) {
 namespace {
 
 uint32_t Checked(TraceKind kind, DosResult result, uint32_t a, uint32_t b, const Here& here) {
-  CurrentMachine().trace.Record(kind, a, b, result.error);
+  Units().trace.Record(kind, a, b, result.error);
   if (result.error != dos_error::kNone) RunError(result.error, here);
   return result.value;
 }
@@ -110,30 +118,27 @@ uint32_t Checked(TraceKind kind, DosResult result, uint32_t a, uint32_t b, const
 }  // namespace
 
 FileHandle OpenFile(std::string_view name, Here here) {
-  return static_cast<FileHandle>(
-      Checked(TraceKind::kFileOpen, CurrentMachine().dos.Open(name), 0, 0, here));
+  return static_cast<FileHandle>(Checked(TraceKind::kFileOpen, Units().dos.Open(name), 0, 0, here));
 }
 
 int32_t FileSize(FileHandle file, Here here) {
-  return static_cast<int32_t>(
-      Checked(TraceKind::kFileSize, CurrentMachine().dos.Size(file), file, 0, here));
+  return static_cast<int32_t>(Checked(TraceKind::kFileSize, Units().dos.Size(file), file, 0, here));
 }
 
 void SeekFile(FileHandle file, int32_t position, Here here) {
   // DOS takes the position as an unsigned 32-bit number: one before the start of the file lies
   // far past its end, where the next read comes back short.
   const auto where = static_cast<uint32_t>(position);
-  Checked(TraceKind::kFileSeek, CurrentMachine().dos.Seek(file, where), file, where, here);
+  Checked(TraceKind::kFileSeek, Units().dos.Seek(file, where), file, where, here);
 }
 
 void ReadFile(FileHandle file, std::span<uint8_t> into, Here here) {
   const auto count = static_cast<uint32_t>(into.size());
-  Checked(TraceKind::kFileRead, CurrentMachine().dos.Read(file, into.data(), count), file, count,
-          here);
+  Checked(TraceKind::kFileRead, Units().dos.Read(file, into.data(), count), file, count, here);
 }
 
 void CloseFile(FileHandle file, Here here) {
-  Checked(TraceKind::kFileClose, CurrentMachine().dos.Close(file), file, 0, here);
+  Checked(TraceKind::kFileClose, Units().dos.Close(file), file, 0, here);
 }
 
 }  // namespace platform

@@ -227,9 +227,11 @@ void ScanOut::Remap() {
     return;
   }
 #endif
-  // A pair's eight bytes are its left pixel, then its right one.
   uint32_t* out = pixels_.data();
-  for (size_t i = 0; i < pairs_.size(); ++i) std::memcpy(out + 2 * i, &pairColours_[pairs_[i]], 8);
+  for (const uint8_t pair : pairs_) {
+    *out++ = colours_[pair & 0x0F];
+    *out++ = colours_[pair >> 4];
+  }
 }
 
 void ScanOut::OverlayPointer() {
@@ -275,9 +277,9 @@ void ScanOut::MarkRowsWithColours(uint16_t colours) {
   }
 }
 
-bool ScanOut::Update(const Machine& machine) {
-  const ScreenVersions& now = machine.Versions();
-  const bool graphics = machine.GraphicsMode();
+bool ScanOut::Update(const ScreenView& screen) {
+  const ScreenVersions& now = screen.Versions();
+  const bool graphics = screen.GraphicsMode();
   if (now == shown_ && graphics == graphics_) return false;
   const bool modeChanged = graphics != graphics_;
   graphics_ = graphics;
@@ -288,7 +290,6 @@ bool ScanOut::Update(const Machine& machine) {
     // Text mode shows an empty black screen here: nothing is ever written to it.
     pairs_.fill(0);
     colours_.fill(0xFF000000u);
-    pairColours_.fill(0xFF000000FF000000ull);
     pixels_.fill(0xFF000000u);
     pointerVisible_ = false;
     shown_ = now;
@@ -296,26 +297,23 @@ bool ScanOut::Update(const Machine& machine) {
   }
   const bool planesChanged = now.planes != shown_.planes || modeChanged;
   if (planesChanged) {
-    ConvertPlanes(machine.memory);
+    ConvertPlanes(screen.Memory());
     rowColoursStale_ = true;
     changedRows_.fill(1);
   }
   if (now.palette != shown_.palette || modeChanged) {
     uint16_t changedColours = 0;
     for (int i = 0; i < 16; ++i) {
-      const uint32_t colour = ToPixel(machine.dac.Entry(kAttributeToDac[i]));
+      const uint32_t colour = ToPixel(screen.Colour(i));
       if (colour != colours_[i]) changedColours |= static_cast<uint16_t>(1u << i);
       colours_[i] = colour;
     }
     if (!planesChanged) MarkRowsWithColours(changedColours);
-    for (int pair = 0; pair < 256; ++pair) {
-      pairColours_[pair] = uint64_t{colours_[pair & 0x0F]} | uint64_t{colours_[pair >> 4]} << 32;
-    }
   }
   Remap();
-  pointerVisible_ = machine.mouse.PointerVisible();
-  pointerX_ = machine.mouse.X();
-  pointerY_ = machine.mouse.Y();
+  pointerVisible_ = screen.PointerVisible();
+  pointerX_ = screen.PointerX();
+  pointerY_ = screen.PointerY();
   MarkPointerRows();  // where it is now
   OverlayPointer();
   shown_ = now;

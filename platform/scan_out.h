@@ -1,15 +1,15 @@
 #pragma once
 // The adapter's output stage: planes through the attribute palette and the DAC to pixels, with
-// the mouse pointer laid over them as the driver shows it. Both front ends show what this makes.
+// the mouse pointer laid over them as the driver shows it. Every front end shows what this makes.
 //
 // Pixels are made two at a time: the planes give each pair of pixels one byte (two colour
-// indices), and a 256-entry table of pixel pairs, rebuilt when the DAC changes, turns it into
-// eight bytes of output. A palette change alone (a fade) re-maps the pair bytes without reading
+// indices), and shuffles through the 16 colours turn them into eight bytes of output. A palette
+// change alone (a fade) re-maps the pair bytes without reading
 // the planes again; a frame in which nothing changed costs nothing.
 #include <array>
 #include <cstdint>
 
-#include "platform/machine.h"
+#include "platform/screen_view.h"
 
 namespace platform {
 
@@ -18,7 +18,7 @@ inline constexpr int kScreenPixels = kScreenWidth * kScreenHeight;
 class ScanOut {
  public:
   // Brings the frame up to date with the machine; returns false when nothing on screen changed.
-  bool Update(const Machine& machine);
+  bool Update(const ScreenView& screen);
 
   // 0xAARRGGBB pixels, row by row.
   const std::array<uint32_t, kScreenPixels>& Pixels() const { return pixels_; }
@@ -42,7 +42,6 @@ class ScanOut {
   void MarkRowsWithColours(uint16_t colours);
 
   alignas(64) std::array<uint8_t, kScreenPixels / 2> pairs_{};  // low nibble the left pixel
-  std::array<uint64_t, 256> pairColours_{};
   std::array<uint32_t, 16> colours_{};
   alignas(64) std::array<uint32_t, kScreenPixels> pixels_{};
   std::array<uint8_t, kScreenPixels> indices_{};

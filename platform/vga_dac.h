@@ -31,7 +31,6 @@ class VgaDac {
   uint8_t ReadData();
 
   const DacColour& Entry(int index) const { return entries_[index]; }
-  void SetEntry(int index, DacColour colour) { entries_[index] = colour; }
   // The 64 colours the BIOS loads for the 16-colour modes.
   void LoadModeDefaults();
 

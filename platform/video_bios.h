@@ -31,7 +31,6 @@ class VideoBios {
   bool Call(Registers& regs);
 
   uint8_t Mode() const { return mode_; }
-  int CursorRow() const { return row_; }
   int CursorColumn() const { return column_; }
 
  private:

@@ -51,8 +51,8 @@ TEST(Contents, EntryCountCheck) {
     const auto outcome = h.Run();
     EXPECT_EQ(outcome.result, RunResult::kExited);
     EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_EQ(h.M().runTime.ConsoleOut(), c.line);
-    EXPECT_TRUE(h.M().GraphicsMode()) << "no shutdown after the check fails";
+    EXPECT_EQ(h.U().runTime.ConsoleOut(), c.line);
+    EXPECT_TRUE(h.M().Screen().GraphicsMode()) << "no shutdown after the check fails";
   }
   Harness h;
   EXPECT_EQ(h.Run().result, RunResult::kWaitingForInput) << "31 entries pass";
@@ -127,8 +127,8 @@ TEST(Contents, PageTurnsSelectTheFirstEntryAndPlaceThePointer) {
   for (const Case& c : cases) {
     Harness h;
     h.Run(c.script);
-    EXPECT_EQ(h.M().mouse.X(), c.pointerX) << c.name;
-    EXPECT_EQ(h.M().mouse.Y(), 460) << c.name;
+    EXPECT_EQ(h.U().mouse.X(), c.pointerX) << c.name;
+    EXPECT_EQ(h.U().mouse.Y(), 460) << c.name;
     EXPECT_EQ(BarRow(h), 1) << c.name;
   }
   Harness page2;
@@ -154,7 +154,7 @@ TEST(Contents, EscLeavesAndShutsDown) {
   const auto outcome = h.Run(Tap(kEsc));
   EXPECT_EQ(outcome.result, RunResult::kExited);
   EXPECT_EQ(outcome.exitCode, 0);
-  EXPECT_FALSE(h.M().GraphicsMode());
+  EXPECT_FALSE(h.M().Screen().GraphicsMode());
   Harness right;
   EXPECT_EQ(right.Run({Button(1, true)}).exitCode, 0);
 }

@@ -16,7 +16,7 @@ using testing_support::Quiet;
 
 TEST(Keyboard, PortHoldsTheLastByteAndTheBiosBuffersKeys) {
   Harness h(Quiet(), true);
-  auto& m = h.M();
+  auto m = h.U();
   m.KeyboardByte(0x1C);  // Enter down
   EXPECT_EQ(ReadScanCode(), 28);
   EXPECT_EQ(m.keyboard.Data(), 28) << "a held key reads again";
@@ -43,23 +43,23 @@ TEST(Keyboard, PortHoldsTheLastByteAndTheBiosBuffersKeys) {
 TEST(Keyboard, FullBufferDropsKeys) {
   Harness h(Quiet(), true);
   for (int i = 0; i < 20; ++i) {
-    h.M().KeyboardByte(0x1E);
-    h.M().KeyboardByte(0x9E);
+    h.U().KeyboardByte(0x1E);
+    h.U().KeyboardByte(0x9E);
   }
-  EXPECT_EQ(h.M().bda.KeysBuffered(), 15);
+  EXPECT_EQ(h.U().bda.KeysBuffered(), 15);
 }
 
 TEST(Mouse, CounterRangeAndButtons) {
   Harness h(Quiet(), true);
   ASSERT_EQ(ResetMouse(), 1);
-  EXPECT_FALSE(h.M().mouse.PointerVisible());
+  EXPECT_FALSE(h.U().mouse.PointerVisible());
   HideMouse();
   ShowMouse();
-  EXPECT_FALSE(h.M().mouse.PointerVisible()) << "two hides need two shows";
+  EXPECT_FALSE(h.U().mouse.PointerVisible()) << "two hides need two shows";
   ShowMouse();
-  EXPECT_TRUE(h.M().mouse.PointerVisible());
+  EXPECT_TRUE(h.U().mouse.PointerVisible());
   ShowMouse();
-  EXPECT_EQ(h.M().mouse.Counter(), 0) << "never above zero";
+  EXPECT_EQ(h.U().mouse.Counter(), 0) << "never above zero";
   SetMouseRange(0, 0, 639, 479);
   h.M().MouseMotion(-5000, 0);
   uint16_t x = 0, y = 0;
@@ -93,8 +93,8 @@ TEST(RunTime, HeapKeepsSizesAndReportsOverflow) {
   Harness h(config, true);
   uint8_t* block = platform::GetMem(600);
   platform::FreeMem(block, 599);
-  ASSERT_EQ(h.M().runTime.HeapFaults().size(), 1u);
-  EXPECT_EQ(h.M().runTime.BlocksInUse(), 0u);
+  ASSERT_EQ(h.U().runTime.HeapFaults().size(), 1u);
+  EXPECT_EQ(h.U().runTime.BlocksInUse(), 0u);
   platform::GetMem(900);
   try {
     platform::GetMem(200);
@@ -102,12 +102,12 @@ TEST(RunTime, HeapKeepsSizesAndReportsOverflow) {
   } catch (const platform::ProgramEnd& end) {
     EXPECT_EQ(end.exitCode, 203);
   }
-  EXPECT_NE(h.M().runTime.ConsoleErr().find("Runtime error 203 at "), std::string::npos);
+  EXPECT_NE(h.U().runTime.ConsoleErr().find("Runtime error 203 at "), std::string::npos);
 }
 
 TEST(FrameClock, RetraceWaitsCountFrames) {
   Harness h(Quiet(), true);
-  auto& clock = h.M().clock;
+  auto& clock = h.U().clock;
   WaitRetraceStart();
   const uint64_t first = clock.Frame();
   EXPECT_TRUE(clock.InRetraceAt(clock.Now()));
@@ -127,14 +127,14 @@ TEST(Dac, WritesAutoAdvanceAndKeepSixBits) {
   platform::OutPort(0x3C9, 5);  // entry 21 follows on
   platform::OutPort(0x3C9, 6);
   platform::OutPort(0x3C9, 7);
-  EXPECT_EQ(h.M().dac.Entry(20), (platform::DacColour{63, 63, 1}));
-  EXPECT_EQ(h.M().dac.Entry(21), (platform::DacColour{5, 6, 7}));
+  EXPECT_EQ(h.U().dac.Entry(20), (platform::DacColour{63, 63, 1}));
+  EXPECT_EQ(h.U().dac.Entry(21), (platform::DacColour{5, 6, 7}));
 }
 
 TEST(Vga, MapMaskReadMapAndWordWrites) {
   Harness h(Quiet(), true);
   SetVideoMode(kMode640x480x16);
-  auto& planes = h.M().memory.planes;
+  auto& planes = h.U().memory.planes;
   for (int mask = 0; mask < 16; ++mask) {
     SetMapMask(static_cast<uint8_t>(mask));
     WriteVideoByte(100, static_cast<uint8_t>(0x10 + mask));
@@ -153,22 +153,22 @@ TEST(Vga, MapMaskReadMapAndWordWrites) {
   EXPECT_EQ(ReadVideoByte(300), 0x5A);
   // A 16-bit write to 3C4h sets the index and the data.
   platform::OutPortWord(0x3C4, 0x0302);
-  EXPECT_EQ(h.M().sequencer.mapMask, 3);
+  EXPECT_EQ(h.U().sequencer.mapMask, 3);
 }
 
 TEST(VideoBios, TeletypeReplacesTheCellInEveryPlane) {
   Harness h(Quiet(), true);
   SetVideoMode(kMode640x480x16);
   SetMapMask(0x08);  // whatever the mask, the BIOS writes all planes
-  for (auto& plane : h.M().memory.planes) plane.fill(0xFF);
+  for (auto& plane : h.U().memory.planes) plane.fill(0xFF);
   WriteTeletype('A');
   for (int row = 0; row < 16; ++row) {
-    EXPECT_EQ(h.M().memory.planes[0][row * 80], platform::kFontRom['A'][row]);
-    EXPECT_EQ(h.M().memory.planes[1][row * 80], 0);
+    EXPECT_EQ(h.U().memory.planes[0][row * 80], platform::kFontRom['A'][row]);
+    EXPECT_EQ(h.U().memory.planes[1][row * 80], 0);
   }
-  EXPECT_EQ(h.M().videoBios.CursorColumn(), 1);
+  EXPECT_EQ(h.U().videoBios.CursorColumn(), 1);
   WriteTeletype(13);
-  EXPECT_EQ(h.M().videoBios.CursorColumn(), 0);
+  EXPECT_EQ(h.U().videoBios.CursorColumn(), 0);
 }
 
 }  // namespace

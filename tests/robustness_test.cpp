@@ -28,11 +28,11 @@ Outcome RunOn(const std::vector<uint8_t>* file, std::vector<ScriptEvent> script,
   if (file) testing_support::WriteFile(h.Dir() / "zintal01.exe", *file);
   const auto outcome = h.Run(std::move(script));
   EXPECT_EQ(h.M().OffscreenWrites(), 0u);
-  EXPECT_TRUE(h.M().runTime.HeapFaults().empty());
+  EXPECT_TRUE(h.U().runTime.HeapFaults().empty());
   if (outcome.result == RunResult::kExited && outcome.exitCode == 0) {
-    EXPECT_EQ(h.M().runTime.BlocksInUse(), 0u) << "an orderly end gives every block back";
+    EXPECT_EQ(h.U().runTime.BlocksInUse(), 0u) << "an orderly end gives every block back";
   }
-  return {outcome.result, outcome.exitCode, h.M().runTime.ConsoleOut(), h.M().runTime.ConsoleErr()};
+  return {outcome.result, outcome.exitCode, h.U().runTime.ConsoleOut(), h.U().runTime.ConsoleErr()};
 }
 
 std::vector<uint8_t> Container(const IssueData& issue) {

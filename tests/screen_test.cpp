@@ -28,7 +28,7 @@ std::vector<uint8_t> PlaneOf(std::vector<uint8_t> tokens, int written, uint8_t f
 TEST(DecodePicture, RunsAndLiterals) {
   Harness h(Quiet(), true);
   SetVideoMode(kMode640x480x16);
-  auto& planes = h.M().memory.planes;
+  auto& planes = h.U().memory.planes;
   std::vector<uint8_t> stream;
   // Plane 0: a run of 0 (nothing), a single 65h as a run of 1, a run of 255, the rest literal.
   auto p0 = PlaneOf({0x65, 0, 0x11, 0x65, 1, 0x65, 0x65, 255, 0x22}, 256, 0x33);
@@ -51,7 +51,7 @@ TEST(DecodePicture, RunsAndLiterals) {
   EXPECT_EQ(planes[1][38399], 0x55);
   EXPECT_EQ(planes[2][38399], 0x66);
   EXPECT_EQ(planes[3][0], 0x77);
-  EXPECT_EQ(h.M().sequencer.mapMask, 0x08) << "the map mask is left on plane 3";
+  EXPECT_EQ(h.U().sequencer.mapMask, 0x08) << "the map mask is left on plane 3";
 }
 
 TEST(DecodePicture, BadStreamsStayInsideTheirBytesAndPlanes) {
@@ -61,8 +61,8 @@ TEST(DecodePicture, BadStreamsStayInsideTheirBytesAndPlanes) {
   std::vector<uint8_t> overrun(38399, 0x01);
   overrun.insert(overrun.end(), {0x65, 200, 0x02, 0x03, 0x65, 7});
   EXPECT_EQ(DecodePicture(overrun), overrun.size());
-  EXPECT_EQ(h.M().memory.planes[0][38399], 0x02);
-  EXPECT_EQ(h.M().memory.planes[1][0], 0x03);
+  EXPECT_EQ(h.U().memory.planes[0][38399], 0x02);
+  EXPECT_EQ(h.U().memory.planes[1][0], 0x03);
   EXPECT_EQ(h.M().OffscreenWrites(), 0u);
   EXPECT_EQ(DecodePicture({}), 0u);
 }
@@ -82,7 +82,7 @@ std::vector<std::array<int, 4>> DacWrites(const Harness& h) {
   std::vector<std::array<int, 4>> writes;
   std::array<int, 4> current{};
   int component = 0;
-  for (const auto& e : h.M().trace.Events()) {
+  for (const auto& e : h.U().trace.Events()) {
     if (e.kind != TraceKind::kPortOut) continue;
     if (e.a == 0x3C8) {
       current[0] = static_cast<int>(e.b);
@@ -132,9 +132,9 @@ TEST(FadeTextColour, EntryThreeTable) {
   WriteVideoByte(9000, 0xFF);
   FadeTextColour(0);
   FadeTextColour(1);
-  const uint64_t before = h.M().clock.Frame();
+  const uint64_t before = h.U().clock.Frame();
   FadeTextColour(2);  // neither waits nor writes
-  EXPECT_EQ(h.M().clock.Frame(), before);
+  EXPECT_EQ(h.U().clock.Frame(), before);
   const std::vector<std::array<int, 4>> expected = {
       {3, 40, 46, 40}, {3, 36, 43, 38}, {3, 33, 41, 35}, {3, 29, 38, 33}, {3, 25, 35, 31},
       {3, 21, 32, 29}, {3, 17, 30, 27}, {3, 13, 27, 25}, {3, 10, 24, 22}, {3, 6, 22, 20},
@@ -142,15 +142,15 @@ TEST(FadeTextColour, EntryThreeTable) {
       {3, 15, 28, 26}, {3, 19, 31, 28}, {3, 23, 34, 30}, {3, 27, 37, 32}, {3, 31, 39, 34},
       {3, 35, 42, 36}, {3, 38, 45, 39}};
   EXPECT_EQ(DacWrites(h), expected);
-  EXPECT_EQ(h.M().memory.planes[0][9000], 0) << "the fade-out ends by clearing the text area";
+  EXPECT_EQ(h.U().memory.planes[0][9000], 0) << "the fade-out ends by clearing the text area";
 }
 
 TEST(ClearTextArea, ClearsPlaneZeroOfTheTextRowsOnly) {
   Harness h(Quiet(), true);
   SetVideoMode(kMode640x480x16);
-  for (auto& plane : h.M().memory.planes) plane.fill(0xFF);
+  for (auto& plane : h.U().memory.planes) plane.fill(0xFF);
   ClearTextArea();
-  auto& planes = h.M().memory.planes;
+  auto& planes = h.U().memory.planes;
   EXPECT_EQ(planes[0][108 * 80 - 1], 0xFF);
   EXPECT_EQ(planes[0][108 * 80], 0);
   EXPECT_EQ(planes[0][428 * 80 - 1], 0);
@@ -208,7 +208,7 @@ TEST(DrawPageIndicator, Segments) {
 TEST(ToggleHighlightBar, TwiceRestoresAndNeighboursDoNotTouch) {
   Harness h(Quiet(), true);
   SetVideoMode(kMode640x480x16);
-  auto& plane0 = h.M().memory.planes[0];
+  auto& plane0 = h.U().memory.planes[0];
   for (size_t i = 0; i < 38400; ++i) plane0[i] = static_cast<uint8_t>(i * 7);
   const auto before = plane0;
   SetReadMap(2);  // the bar selects its own read plane
@@ -229,7 +229,7 @@ TEST(Glyphs, CaptureAndDraw) {
   CaptureGlyphs();
   EXPECT_EQ(glyphTable['A' - 32], platform::kFontRom['A']);
   EXPECT_EQ(glyphTable[255 - 32], platform::kFontRom[255]);
-  auto& planes = h.M().memory.planes;
+  auto& planes = h.U().memory.planes;
   planes[1].fill(0xFF);
   DrawGlyph(13, 108, 'M');  // x is rounded down to byte column 1, as for x = 8
   DrawGlyph(8, 108, 'W');   // replaces, not merges
@@ -247,7 +247,7 @@ namespace {
 // one, with the pointer over them.
 TEST(ScanOut, PixelsFollowPlanesAndDac) {
   testing_support::Harness h(testing_support::Quiet(), true);
-  auto& m = h.M();
+  auto m = h.U();
   SetVideoMode(kMode640x480x16);
   uint32_t seed = 7;
   auto next = [&seed] { return seed = seed * 1664525 + 1013904223; };
@@ -263,7 +263,7 @@ TEST(ScanOut, PixelsFollowPlanesAndDac) {
   platform::Interrupt(0x33, show);  // reset left it at -1: one show makes it visible
   platform::ScanOut scanOut;
   for (int round = 0; round < 2; ++round) {
-    ASSERT_TRUE(scanOut.Update(m));
+    ASSERT_TRUE(scanOut.Update(h.M().Screen()));
     const auto& indices = scanOut.Indices();
     int wrong = 0;
     for (int y = 0; y < 480; ++y) {
@@ -278,7 +278,7 @@ TEST(ScanOut, PixelsFollowPlanesAndDac) {
     EXPECT_EQ(wrong, 0) << "round " << round;
     EXPECT_EQ(scanOut.Pixels()[472 * 640 + 634], scanOut.Colours()[15]) << "the pointer's body";
     EXPECT_EQ(indices[470 * 640 + 633], 0) << "its outline";
-    EXPECT_FALSE(scanOut.Update(m)) << "nothing changed, nothing to do";
+    EXPECT_FALSE(scanOut.Update(h.M().Screen())) << "nothing changed, nothing to do";
     SetDacEntry(3, 1, 2, 3);  // a palette change alone
   }
 }
@@ -289,16 +289,16 @@ namespace {
 
 TEST(ScanOut, AFadeChangesOnlyTheRowsHoldingItsColour) {
   testing_support::Harness h(testing_support::Quiet(), true);
-  auto& m = h.M();
+  auto m = h.U();
   SetVideoMode(kMode640x480x16);
   m.memory.planes[1].fill(0xFF);  // colour 2 everywhere
   CaptureGlyphs();
   m.memory.planes[0].fill(0);
   DrawGlyph(8, 108, 'A');  // colour 3 in some of rows 108..123
   platform::ScanOut scanOut;
-  ASSERT_TRUE(scanOut.Update(m));
+  ASSERT_TRUE(scanOut.Update(h.M().Screen()));
   SetDacEntry(3, 10, 20, 30);
-  ASSERT_TRUE(scanOut.Update(m));
+  ASSERT_TRUE(scanOut.Update(h.M().Screen()));
   for (int y = 0; y < 480; ++y) {
     bool hasColour3 = false;
     for (int x = 0; x < 640; ++x) hasColour3 = hasColour3 || m.memory.PixelIndex(x, y) == 3;

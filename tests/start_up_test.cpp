@@ -40,7 +40,7 @@ struct Step {
 
 std::vector<Step> DacIndexWrites(const Harness& h) {
   std::vector<Step> steps;
-  for (const auto& e : h.M().trace.Events()) {
+  for (const auto& e : h.U().trace.Events()) {
     if (e.kind == TraceKind::kPortOut && e.a == 0x3C8) steps.push_back({e.frame, int(e.b)});
   }
   return steps;
@@ -52,7 +52,7 @@ TEST(StartUp, OrderCountsAndFrames) {
     const auto outcome = h.Run({}, &StartUpAndShutDown);
     ASSERT_EQ(outcome.result, RunResult::kExited);
     EXPECT_EQ(outcome.exitCode, 0);
-    const auto& events = h.M().trace.Events();
+    const auto& events = h.U().trace.Events();
 
     // The order of the big steps, by the calls that mark them.
     std::vector<std::string> order;
@@ -101,10 +101,10 @@ TEST(StartUp, OrderCountsAndFrames) {
     // that retrace's end, the 72nd ends the retrace of frame f + 71, and the fade-out's first
     // step comes with the retrace of frame f + 72.
     EXPECT_EQ(fadeFrames[64], fadeFrames[63] + 72);
-    EXPECT_EQ(h.M().runTime.BlocksInUse(), 0u);
-    EXPECT_TRUE(h.M().runTime.HeapFaults().empty());
-    EXPECT_FALSE(h.M().GraphicsMode()) << "text mode after the shutdown";
-    EXPECT_EQ(h.M().dos.OpenCount(), 0);
+    EXPECT_EQ(h.U().runTime.BlocksInUse(), 0u);
+    EXPECT_TRUE(h.U().runTime.HeapFaults().empty());
+    EXPECT_FALSE(h.M().Screen().GraphicsMode()) << "text mode after the shutdown";
+    EXPECT_EQ(h.U().dos.OpenCount(), 0);
   }
 }
 
@@ -153,8 +153,8 @@ TEST(StartUp, ContainerFailuresEndWithTheRunTimeError) {
     EXPECT_EQ(outcome.exitCode, c.exitCode) << name;
     char expected[64];
     std::snprintf(expected, sizeof expected, "Runtime error %03d at %s.\n", c.exitCode, c.place);
-    EXPECT_EQ(h.M().runTime.ConsoleErr(), expected) << name;
-    EXPECT_TRUE(h.M().GraphicsMode()) << "nothing is cleaned up on the error path";
+    EXPECT_EQ(h.U().runTime.ConsoleErr(), expected) << name;
+    EXPECT_TRUE(h.M().Screen().GraphicsMode()) << "nothing is cleaned up on the error path";
   }
 }
 

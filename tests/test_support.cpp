@@ -1,4 +1,5 @@
 #include "tests/test_support.h"
+#include "platform/machine_internals.h"
 
 #include <unistd.h>
 
@@ -155,7 +156,7 @@ frontend::RunOutcome Harness::Run(std::vector<frontend::ScriptEvent> script, voi
 
 std::vector<platform::TraceEvent> Harness::Events(platform::TraceKind kind) const {
   std::vector<platform::TraceEvent> found;
-  for (const auto& e : machine_->trace.Events()) {
+  for (const auto& e : platform::MachineInternals(*machine_).trace.Events()) {
     if (e.kind == kind) found.push_back(e);
   }
   return found;
@@ -169,7 +170,7 @@ namespace testing_support {
 
 std::string ScreenLine(const Harness& h, int x, int row, int cells) {
   std::string text;
-  const auto& plane0 = h.M().memory.planes[0];
+  const auto& plane0 = h.M().Screen().Memory().planes[0];
   for (int cell = 0; cell < cells; ++cell) {
     std::array<uint8_t, 16> rows{};
     const int offset = (108 + 16 * row) * 80 + x / 8 + cell;
@@ -198,7 +199,7 @@ std::string ScreenLine(const Harness& h, int x, int row, int cells) {
 }
 
 int BarRow(const Harness& h) {
-  const auto& plane0 = h.M().memory.planes[0];
+  const auto& plane0 = h.M().Screen().Memory().planes[0];
   for (int row = 0; row < 20; ++row) {
     if (plane0[(108 + 16 * row) * 80 + 60] == 0xFF) return row;
   }

@@ -10,6 +10,7 @@
 #include "container/picture_encoder.h"
 #include "frontends/headless/headless.h"
 #include "platform/machine.h"
+#include "platform/machine_internals.h"
 
 namespace testing_support {
 
@@ -67,11 +68,13 @@ class Harness {
                            void (*program)() = nullptr);
   platform::Machine& M() { return *machine_; }
   const platform::Machine& M() const { return *machine_; }
+  // The machine's units, to set up and inspect.
+  platform::MachineInternals U() const { return platform::MachineInternals(*machine_); }
   frontend::HeadlessFrontEnd& Front() { return frontEnd_; }
   const std::filesystem::path& Dir() const { return dir_.Path(); }
   std::vector<platform::TraceEvent> Events(platform::TraceKind kind) const;
   // Colour index of a screen pixel as the planes hold it.
-  uint8_t Pixel(int x, int y) const { return machine_->memory.PixelIndex(x, y); }
+  uint8_t Pixel(int x, int y) const { return machine_->Screen().Memory().PixelIndex(x, y); }
 
  private:
   void Start(platform::MachineConfig config);

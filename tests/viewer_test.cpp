@@ -122,7 +122,7 @@ TEST(Viewer, PointerAtTheEdgeTurnsOnePage) {
   Harness h(issue, Quiet());
   h.Run(Join({Tap(kEnter), {PointerTo(639, 250)}}));
   EXPECT_EQ(ScreenLine(h, 8, 0), "Article 1 line 41");
-  EXPECT_EQ(h.M().mouse.X(), 590);
+  EXPECT_EQ(h.U().mouse.X(), 590);
   // At the left edge with Right down, on page 2: back and forward in one poll.
   Harness both(issue, Quiet());
   both.Run(Join({Tap(kEnter),
@@ -130,8 +130,8 @@ TEST(Viewer, PointerAtTheEdgeTurnsOnePage) {
                  {PointerTo(0, 250), KeyDown(kRight, When::kWithPrevious),
                   KeyUp(kRight, When::kFramesAfter, 1)}}));
   EXPECT_EQ(ScreenLine(both, 8, 0), "Article 1 line 41");
-  EXPECT_EQ(both.M().mouse.X(), 590);
-  EXPECT_EQ(both.M().mouse.Y(), 250);
+  EXPECT_EQ(both.U().mouse.X(), 590);
+  EXPECT_EQ(both.U().mouse.Y(), 250);
 }
 
 }  // namespace

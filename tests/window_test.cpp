@@ -8,6 +8,7 @@
 #include "frontends/sdl/sdl_front_end.h"
 #include "frontends/sdl/viewport.h"
 #include "platform/machine.h"
+#include "platform/machine_internals.h"
 #include "screen/palette.h"
 
 namespace {
@@ -84,7 +85,7 @@ class WindowTest : public ::testing::Test {
   }
   std::vector<int> KeyBytes() const {
     std::vector<int> bytes;
-    for (const auto& e : machine_->trace.Events()) {
+    for (const auto& e : platform::MachineInternals(*machine_).trace.Events()) {
       if (e.kind == platform::TraceKind::kInput && e.a == 0) bytes.push_back(static_cast<int>(e.b));
     }
     return bytes;
@@ -129,13 +130,14 @@ TEST_F(WindowTest, KeysAutoRepeatAndFocusLoss) {
 
 TEST_F(WindowTest, CapturingClickIsSwallowed) {
   platform::Registers reset{};  // the driver's reset, as the program makes it at start-up
-  machine_->mouse.Call(reset);
+  platform::MachineInternals(*machine_).mouse.Call(reset);
   window_.Handle(Click(SDL_BUTTON_LEFT, true));
   EXPECT_TRUE(window_.Captured());
-  EXPECT_EQ(machine_->mouse.Buttons(), 0) << "the capturing click never reaches the reader";
+  EXPECT_EQ(platform::MachineInternals(*machine_).mouse.Buttons(), 0)
+      << "the capturing click never reaches the reader";
   window_.Handle(Click(SDL_BUTTON_LEFT, false));
   window_.Handle(Click(SDL_BUTTON_LEFT, true));
-  EXPECT_EQ(machine_->mouse.Buttons(), 1);
+  EXPECT_EQ(platform::MachineInternals(*machine_).mouse.Buttons(), 1);
   window_.Handle(Key(SDL_SCANCODE_LCTRL, true));
   SDL_SetModState(KMOD_LCTRL);
   window_.Handle(Key(SDL_SCANCODE_F10, true));
@@ -154,7 +156,7 @@ class SlowPresenter : public platform::FrontEnd {
   void RetraceStarted(uint64_t) override {
     if (slowPresents-- > 0) host += 3 * platform::kTicksPerFrame;
   }
-  void WaitForInput() override {}
+  uint64_t WaitForInput(uint64_t now) override { return now; }
 };
 
 TEST(Pacing, ASlowPresentLosesNoEmulatedTime) {
@@ -165,7 +167,7 @@ TEST(Pacing, ASlowPresentLosesNoEmulatedTime) {
   platform::Machine machine(front, config);
   FadePalette(1);
   int retraces = 0;
-  for (const auto& e : machine.trace.Events())
+  for (const auto& e : platform::MachineInternals(machine).trace.Events())
     retraces += e.kind == platform::TraceKind::kRetraceStart;
   EXPECT_EQ(retraces, 64);
   // The fade ends on the host clock's frame 63, as it would without the slow present.

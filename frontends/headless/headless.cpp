@@ -13,6 +13,12 @@ struct FrameLimitReached {};
 
 using platform::kTicksPerFrame;
 
+// An event at the head of the script with no time of its own waits for an idle poll.
+bool WaitsForIdle(const ScriptEvent& event) {
+  return event.when == ScriptEvent::When::kNextIdle ||
+         event.when == ScriptEvent::When::kWithPrevious;
+}
+
 }  // namespace
 
 void HeadlessFrontEnd::SetScript(std::vector<ScriptEvent> events) {
@@ -20,7 +26,7 @@ void HeadlessFrontEnd::SetScript(std::vector<ScriptEvent> events) {
 }
 
 platform::ScanOut& HeadlessFrontEnd::Screen() {
-  scanOut_.Update(*machine_);
+  scanOut_.Update(machine_->Screen());
   return scanOut_;
 }
 
@@ -31,13 +37,12 @@ uint64_t HeadlessFrontEnd::DueTick(const ScriptEvent& event) const {
     case ScriptEvent::When::kAtFrame:
       return event.frames * kTicksPerFrame;
     default:
-      return ~0ull;  // waits for an idle poll
+      return idleDueTick_;
   }
 }
 
 void HeadlessFrontEnd::Deliver(const ScriptEvent& event) {
   using Kind = ScriptEvent::Kind;
-  lastDeliveryTick_ = std::max(lastDeliveryTick_, machine_->clock.Now());
   switch (event.kind) {
     case Kind::kKeyDown:
       machine_->KeyEvent(event.a, false);
@@ -63,13 +68,19 @@ void HeadlessFrontEnd::Deliver(const ScriptEvent& event) {
 
 void HeadlessFrontEnd::DeliverDue(uint64_t ticks) {
   while (!script_.empty() && DueTick(script_.front()) <= ticks) {
-    const ScriptEvent event = script_.front();
-    script_.pop_front();
-    Deliver(event);
-    while (!script_.empty() && script_.front().when == ScriptEvent::When::kWithPrevious) {
-      Deliver(script_.front());
-      script_.pop_front();
+    // Later events count their frames from here: the idle frame for an event that waited for
+    // one, else the clock as it stands.
+    if (WaitsForIdle(script_.front())) {
+      lastDeliveryTick_ = ticks;
+      idleDueTick_ = kNever;
+    } else {
+      lastDeliveryTick_ = std::max(lastDeliveryTick_, machine_->Now());
     }
+    do {
+      const ScriptEvent event = script_.front();
+      script_.pop_front();
+      Deliver(event);
+    } while (!script_.empty() && script_.front().when == ScriptEvent::When::kWithPrevious);
   }
 }
 
@@ -82,29 +93,13 @@ void HeadlessFrontEnd::RetraceStarted(uint64_t frame) {
   if (frame > frameLimit) throw FrameLimitReached{};
 }
 
-void HeadlessFrontEnd::WaitForInput() {
-  const uint64_t activity = machine_->Activity();
-  while (machine_->Activity() == activity) {
-    if (script_.empty()) throw ScriptUsedUp{};
-    const ScriptEvent& next = script_.front();
-    const uint64_t due = DueTick(next);
-    if (due == ~0ull) {
-      // Waiting for an idle poll: this is one. Move on to the next frame and deliver.
-      machine_->clock.AdvanceTo(machine_->clock.Now() - machine_->clock.Now() % kTicksPerFrame +
-                                kTicksPerFrame);
-      lastDeliveryTick_ = machine_->clock.Now();
-      const ScriptEvent event = next;
-      script_.pop_front();
-      Deliver(event);
-      while (!script_.empty() && script_.front().when == ScriptEvent::When::kWithPrevious) {
-        Deliver(script_.front());
-        script_.pop_front();
-      }
-      if (event.kind == ScriptEvent::Kind::kMark) continue;
-      return;
-    }
-    machine_->clock.AdvanceTo(std::max(due, machine_->clock.Now() + 1));
+uint64_t HeadlessFrontEnd::WaitForInput(uint64_t now) {
+  if (script_.empty()) throw ScriptUsedUp{};
+  // This poll found the program idle: an event waiting for that comes at the next frame.
+  if (WaitsForIdle(script_.front())) {
+    idleDueTick_ = now - now % kTicksPerFrame + kTicksPerFrame;
   }
+  return std::max(DueTick(script_.front()), now + 1);
 }
 
 RunOutcome RunHeadless(platform::Machine& machine, void (*program)()) {
@@ -119,7 +114,7 @@ RunOutcome RunHeadless(platform::Machine& machine, void (*program)()) {
   } catch (const FrameLimitReached&) {
     outcome.result = RunResult::kFrameLimit;
   }
-  outcome.frames = machine.clock.Frame();
+  outcome.frames = machine.Frame();
   return outcome;
 }
 

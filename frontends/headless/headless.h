@@ -44,16 +44,21 @@ class HeadlessFrontEnd : public platform::FrontEnd {
   uint64_t HostTicks() override { return 0; }
   void WaitUntil(uint64_t ticks) override;
   void RetraceStarted(uint64_t frame) override;
-  void WaitForInput() override;
+  uint64_t WaitForInput(uint64_t now) override;
 
  private:
+  static constexpr uint64_t kNever = ~0ull;
   void Deliver(const ScriptEvent& event);
   uint64_t DueTick(const ScriptEvent& event) const;
+  // Passes on every event due by `ticks`, each with the events that go with it.
   void DeliverDue(uint64_t ticks);
 
   platform::Machine* machine_ = nullptr;
   std::deque<ScriptEvent> script_;
   uint64_t lastDeliveryTick_ = 0;
+  // An event that waits for an idle poll is due at the frame after the poll that found the
+  // program idle; kNever until such a poll comes.
+  uint64_t idleDueTick_ = kNever;
   platform::ScanOut scanOut_;
 };
 

@@ -113,7 +113,7 @@ void SdlFrontEnd::RetraceStarted(uint64_t frame) {
   if (HostTicks() < retrace + platform::kTicksPerFrame && Present(false) && frameLog_) {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    const uint64_t palette = machine_->Versions().palette;
+    const uint64_t palette = machine_->Screen().Versions().palette;
     std::fprintf(frameLog_, "%llu %.6f %d\n", static_cast<unsigned long long>(frame),
                  now.tv_sec + now.tv_nsec / 1e9, palette != loggedPalette_);
     std::fflush(frameLog_);
@@ -125,21 +125,18 @@ void SdlFrontEnd::RetraceStarted(uint64_t frame) {
   }
 }
 
-void SdlFrontEnd::WaitForInput() {
-  const uint64_t activity = machine_->Activity();
+uint64_t SdlFrontEnd::WaitForInput(uint64_t now) {
   FollowProgramPointer();
-  while (machine_->Activity() == activity) {
-    Present(false);
-    SDL_Event event;
-    const int timeoutMs = titleFlashUntil_ ? 250 : -1;
-    // One event at a time: a key pressed and released at once is still seen down by a poll.
-    if (SDL_WaitEventTimeout(&event, timeoutMs)) Handle(event);
-    if (titleFlashUntil_ && HostTicks() > titleFlashUntil_) {
-      titleFlashUntil_ = 0;
-      UpdateTitle();
-    }
+  Present(false);
+  SDL_Event event;
+  const int timeoutMs = titleFlashUntil_ ? 250 : -1;
+  // One event at a time: a key pressed and released at once is still seen down by a poll.
+  if (SDL_WaitEventTimeout(&event, timeoutMs)) Handle(event);
+  if (titleFlashUntil_ && HostTicks() > titleFlashUntil_) {
+    titleFlashUntil_ = 0;
+    UpdateTitle();
   }
-  machine_->clock.CatchUp(0);  // the time spent waiting was idle
+  return now;
 }
 
 void SdlFrontEnd::DrawableSize(int& width, int& height) const {
@@ -164,7 +161,7 @@ Rect SdlFrontEnd::ScreenPlace() const {
 }
 
 bool SdlFrontEnd::Present(bool force) {
-  const bool changed = scanOut_.Update(*machine_);
+  const bool changed = scanOut_.Update(machine_->Screen());
   if (!changed && !force && !exposed_) return false;
   if (renderer_) {
     PresentWithRenderer();
@@ -266,9 +263,8 @@ void SdlFrontEnd::PresentWithRenderer() {
 }
 
 void SdlFrontEnd::ReleaseEverything() {
-  for (int code : heldKeys_) machine_->KeyEvent(code, true);
   heldKeys_.clear();
-  for (int button = 0; button < 3; ++button) machine_->MouseButton(button, false);
+  machine_->FocusLost();
   SetCaptured(false);
 }
 
@@ -318,8 +314,8 @@ void SdlFrontEnd::Handle(const SDL_Event& event) {
         WindowToScreen(ScreenPlace(), event.motion.x * ratio, event.motion.y * ratio, x, y);
         machine_->MouseMoveTo(x, y);
       }
-      lastPointerX_ = machine_->mouse.X();
-      lastPointerY_ = machine_->mouse.Y();
+      lastPointerX_ = machine_->Screen().PointerX();
+      lastPointerY_ = machine_->Screen().PointerY();
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -374,8 +370,9 @@ void SdlFrontEnd::ToggleFullscreen() {
 // When the program moves the pointer, an uncaptured host pointer goes with it, so the next host
 // motion starts from where the program put it.
 void SdlFrontEnd::FollowProgramPointer() {
-  if (captured_ || !machine_->mouse.Present()) return;
-  const int x = machine_->mouse.X(), y = machine_->mouse.Y();
+  const platform::ScreenView& screen = machine_->Screen();
+  if (captured_ || !screen.MousePresent()) return;
+  const int x = screen.PointerX(), y = screen.PointerY();
   if (x == lastPointerX_ && y == lastPointerY_) return;
   if (!(SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_MOUSE_FOCUS)) return;
   double wx = 0, wy = 0;
@@ -387,7 +384,7 @@ void SdlFrontEnd::FollowProgramPointer() {
 }
 
 void SdlFrontEnd::SaveScreenshot() {
-  scanOut_.Update(*machine_);
+  scanOut_.Update(machine_->Screen());
   std::string name;
   for (int n = 1;; ++n) {
     char buffer[32];

@@ -34,7 +34,7 @@ class SdlFrontEnd : public platform::FrontEnd {
   uint64_t HostTicks() override;
   void WaitUntil(uint64_t ticks) override;
   void RetraceStarted(uint64_t frame) override;
-  void WaitForInput() override;
+  uint64_t WaitForInput(uint64_t now) override;
 
   // One host event into the window and the machine.
   void Handle(const SDL_Event& event);

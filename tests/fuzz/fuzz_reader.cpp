@@ -13,6 +13,7 @@
 #include "app/main.h"
 #include "container/layout.h"
 #include "frontends/headless/script.h"
+#include "platform/machine_internals.h"
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -35,10 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   quiet.front.SetScript(frontend::ParseScript("Down Enter Right Right Left Down Esc Right Esc"));
   const auto outcome = frontend::RunHeadless(*quiet.machine, [] { app::main(); });
   fuzz::Require(quiet.machine->OffscreenWrites() == 0, "a write landed outside the planes");
-  fuzz::Require(quiet.machine->runTime.HeapFaults().empty(),
+  fuzz::Require(platform::MachineInternals(*quiet.machine).runTime.HeapFaults().empty(),
                 "a block given back with another size");
   if (outcome.result == frontend::RunResult::kExited && outcome.exitCode == 0) {
-    fuzz::Require(quiet.machine->runTime.BlocksInUse() == 0, "an orderly end kept blocks");
+    fuzz::Require(platform::MachineInternals(*quiet.machine).runTime.BlocksInUse() == 0,
+                  "an orderly end kept blocks");
   }
   return 0;
 }

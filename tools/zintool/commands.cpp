@@ -287,7 +287,7 @@ int Preview(const fs::path& container, const std::string& script, const fs::path
   if (!problem.empty()) throw ToolError(problem);
   if (outcome.result == frontend::RunResult::kExited && outcome.exitCode != 0) {
     err << "the reader ended with exit code " << outcome.exitCode << ": "
-        << machine.runTime.ConsoleOut() << machine.runTime.ConsoleErr();
+        << machine.ConsoleOut() << machine.ConsoleErr();
     return 1;
   }
   return 0;
