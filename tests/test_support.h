@@ -9,6 +9,7 @@
 #include "container/container_image.h"
 #include "container/picture_encoder.h"
 #include "frontends/headless/headless.h"
+#include "platform/keyboard_keys.h"
 #include "platform/machine.h"
 #include "platform/machine_internals.h"
 
@@ -45,8 +46,10 @@ class TempDir {
 void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 
 // Key codes as the scripts send them (cursor keys with their E0 prefix).
-inline constexpr int kEnter = 0x1C, kEsc = 0x01, kUp = 0xE048, kDown = 0xE050, kLeft = 0xE04B,
-                     kRight = 0xE04D;
+inline const int kEnter = platform::Set1CodeByName("Enter"), kEsc = platform::Set1CodeByName("Esc"),
+                 kUp = platform::Set1CodeByName("Up"), kDown = platform::Set1CodeByName("Down"),
+                 kLeft = platform::Set1CodeByName("Left"),
+                 kRight = platform::Set1CodeByName("Right");
 
 // Script pieces one after another.
 std::vector<frontend::ScriptEvent> Join(

@@ -1,5 +1,7 @@
 #include "frontends/headless/script.h"
 
+#include "platform/keyboard_keys.h"
+
 #include <cctype>
 #include <charconv>
 #include <stdexcept>
@@ -8,21 +10,6 @@
 namespace frontend {
 
 namespace {
-
-struct NamedKey {
-  std::string_view name;
-  int code;
-};
-
-constexpr NamedKey kNamedKeys[] = {
-    {"Esc", 0x01},    {"Enter", 0x1C},   {"Space", 0x39},  {"Tab", 0x0F},     {"Backspace", 0x0E},
-    {"Up", 0xE048},   {"Down", 0xE050},  {"Left", 0xE04B}, {"Right", 0xE04D}, {"Home", 0xE047},
-    {"End", 0xE04F},  {"PgUp", 0xE049},  {"PgDn", 0xE051}, {"KpUp", 0x48},    {"KpDown", 0x50},
-    {"KpLeft", 0x4B}, {"KpRight", 0x4D}, {"F1", 0x3B},     {"F10", 0x44},
-};
-
-constexpr std::string_view kLetterRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-constexpr int kLetterRowStart[] = {0x10, 0x1E, 0x2C};
 
 int ParseNumber(std::string_view text, std::string_view step) {
   int value = 0;
@@ -46,19 +33,7 @@ int RequireKey(std::string_view name, std::string_view step) {
 }  // namespace
 
 int KeyCodeByName(std::string_view name) {
-  for (const NamedKey& key : kNamedKeys) {
-    if (key.name == name) return key.code;
-  }
-  if (name.size() == 1) {
-    const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])));
-    if (c >= '1' && c <= '9') return 0x02 + (c - '1');
-    if (c == '0') return 0x0B;
-    for (int row = 0; row < 3; ++row) {
-      const size_t at = kLetterRows[row].find(c);
-      if (at != std::string_view::npos) return kLetterRowStart[row] + static_cast<int>(at);
-    }
-  }
-  return -1;
+  return platform::Set1CodeByName(name);
 }
 
 ScriptEvent KeyDown(int code, ScriptEvent::When when, uint64_t frames) {
