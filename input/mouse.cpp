@@ -37,9 +37,9 @@ void HideMouse() {
   CallMouse(2);
 }
 
-void GetMouseState(uint16_t& x, uint16_t& y, uint8_t& buttons) {
+void GetMouseState(MouseState& state) {
   const platform::Registers regs = CallMouse(3);
-  x = regs.cx;
-  y = regs.dx;
-  buttons = regs.bx & 0xFF;
+  state.x = regs.cx;
+  state.y = regs.dx;
+  state.buttons = regs.bx & 0xFF;
 }

@@ -5,9 +5,11 @@
 // 1 when the driver's reset reported a mouse; every other mouse call depends on it.
 extern uint8_t mousePresent;
 
+// What a view reads at each poll. The preset values are what it sees without a mouse: they
+// meet none of the views' pointer tests.
 struct MouseState {
-  uint16_t x = 10, y = 10;  // what the views see without a mouse
-  uint8_t buttons = 0;      // bit 0 left, bit 1 right
+  uint16_t x = 10, y = 10;
+  uint8_t buttons = 0;  // bit 0 left, bit 1 right
 };
 
 inline constexpr uint8_t kLeftButton = 0x01;
@@ -19,4 +21,4 @@ void SetMouseRange(uint16_t xMin, uint16_t yMin, uint16_t xMax, uint16_t yMax);
 void SetMousePosition(uint16_t x, uint16_t y);
 void ShowMouse();
 void HideMouse();
-void GetMouseState(uint16_t& x, uint16_t& y, uint8_t& buttons);
+void GetMouseState(MouseState& state);

@@ -227,7 +227,7 @@ void Machine::Interrupt(uint8_t number, Registers& regs) {
 }
 
 void Machine::KeyboardByte(uint8_t byte) {
-  trace_.Record(TraceKind::kInput, 0, byte);
+  trace_.Record(TraceKind::kInput, static_cast<uint32_t>(InputKind::kKeyByte), byte);
   keyboard_.Receive(byte);
   Changed();
 }
@@ -243,7 +243,8 @@ void Machine::KeyEvent(int code, bool release) {
 }
 
 void Machine::MouseMotion(int dx, int dy) {
-  trace_.Record(TraceKind::kInput, 1, static_cast<uint32_t>(dx), static_cast<uint32_t>(dy));
+  trace_.Record(TraceKind::kInput, static_cast<uint32_t>(InputKind::kPointer),
+                static_cast<uint32_t>(dx), static_cast<uint32_t>(dy));
   if (mouse_.MoveBy(dx, dy)) {
     ++versions_.pointer;
     Changed();
@@ -251,7 +252,8 @@ void Machine::MouseMotion(int dx, int dy) {
 }
 
 void Machine::MouseMoveTo(int x, int y) {
-  trace_.Record(TraceKind::kInput, 1, static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+  trace_.Record(TraceKind::kInput, static_cast<uint32_t>(InputKind::kPointer),
+                static_cast<uint32_t>(x), static_cast<uint32_t>(y));
   if (mouse_.MoveTo(x, y)) {
     ++versions_.pointer;
     Changed();
@@ -259,7 +261,8 @@ void Machine::MouseMoveTo(int x, int y) {
 }
 
 void Machine::MouseButton(int button, bool down) {
-  trace_.Record(TraceKind::kInput, 2, static_cast<uint32_t>(button), down);
+  trace_.Record(TraceKind::kInput, static_cast<uint32_t>(InputKind::kButton),
+                static_cast<uint32_t>(button), down);
   if (mouse_.SetButton(button, down)) Changed();
 }
 

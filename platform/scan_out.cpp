@@ -255,7 +255,7 @@ const std::array<uint8_t, kScreenPixels>& ScanOut::Indices() {
 void ScanOut::MarkPointerRows() {
   if (!pointerVisible_) return;
   constexpr int kPointerRows = sizeof kPointer / sizeof kPointer[0];
-  for (int y = std::max(0, pointerY_); y < std::min(kScreenHeight, pointerY_ + kPointerRows); ++y) {
+  for (int y = std::max(0, pointerY_); y < std::min<int>(kScreenHeight, pointerY_ + kPointerRows); ++y) {
     changedRows_[y] = 1;
   }
 }

@@ -29,8 +29,12 @@ enum class TraceKind : uint8_t {
   kRunError,      // a = error number
   kHalt,          // a = exit code
   kRetraceStart,  // a frame has been scanned out
-  kInput,         // a = kind (0 key byte, 1 pointer, 2 button), b, c = details
+  kInput,         // a = InputKind, b, c = details
 };
+
+// What a kInput record holds: a key byte (b), a pointer move (b, c: x, y or dx, dy) or a
+// button (b: button, c: down).
+enum class InputKind : uint32_t { kKeyByte = 0, kPointer = 1, kButton = 2 };
 
 struct TraceEvent {
   uint64_t frame = 0;

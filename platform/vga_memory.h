@@ -5,18 +5,12 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/mode12h.h"
+
 namespace platform {
 
 inline constexpr uint16_t kVideoSegment = 0xA000;
-inline constexpr int kScreenWidth = 640;
-inline constexpr int kScreenHeight = 480;
-inline constexpr int kBytesPerRow = 80;
-inline constexpr uint32_t kPlaneBytes = 38400;  // the part of a plane mode 12h shows
 inline constexpr uint32_t kPlaneMemory = 0x10000;
-
-// Colour index to DAC entry, the 16-colour mode's attribute palette.
-inline constexpr std::array<uint8_t, 16> kAttributeToDac = {0,  1,  2,  3,  4,  5,  20, 7,
-                                                            56, 57, 58, 59, 60, 61, 62, 63};
 
 struct VgaMemory {
   std::array<std::array<uint8_t, kPlaneMemory>, 4> planes{};

@@ -1,7 +1,9 @@
 #include "reader/article_viewer.h"
 
+#include "input/input_poll.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
+#include "reader/pointer_places.h"
 #include "reader/text_block.h"
 #include "screen/furniture.h"
 #include "screen/palette.h"
@@ -11,12 +13,9 @@ uint16_t articlePageCount = 0;
 
 namespace {
 
-constexpr uint16_t kLeftEdge = 0, kRightEdge = 639;
-constexpr uint16_t kBackX = 50, kForwardX = 590;
-
 void ShowArticlePage(TextBlock block, uint16_t page) {
   if (mousePresent) HideMouse();
-  FadeTextColour(0);
+  FadeTextColour(TextFade::kOut);
   DrawPageIndicator(page, articlePageCount);
   uint32_t pos = articlePageStart[page];
   bool pageEnded = false;
@@ -26,7 +25,7 @@ void ShowArticlePage(TextBlock block, uint16_t page) {
       pageEnded = IsPageBreak(block, pos);
     }
   }
-  FadeTextColour(1);
+  FadeTextColour(TextFade::kIn);
   if (mousePresent) ShowMouse();
 }
 
@@ -67,16 +66,11 @@ void ShowArticle(uint16_t& entry) {
     }
     ShowArticlePage(block, page);
 
-    uint8_t code = 0, buttons = 0;
-    uint16_t x = 10, y = 10;
+    InputPoll poll;
+    const uint8_t& code = poll.code;
+    auto& [x, y, buttons] = poll.mouse;
     while (true) {
-      if (mousePresent) ShowMouse();
-      code = ReadScanCode();
-      FlushKeyboardBuffer();
-      x = 10;
-      y = 10;
-      buttons = 0;
-      if (mousePresent) GetMouseState(x, y, buttons);
+      poll = PollInput();
       if (code == kScanEsc || code == kScanEnter || (code == kScanLeft && page > 1) ||
           (code == kScanRight && page < articlePageCount) || (x == kLeftEdge && page > 1) ||
           (x == kRightEdge && page < articlePageCount) || (buttons & kLeftButton) ||

@@ -2,12 +2,15 @@
 
 #include <string>
 
+#include "input/input_poll.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "platform/run_time.h"
 #include "reader/article_viewer.h"
+#include "reader/pointer_places.h"
 #include "reader/text_block.h"
 #include "screen/furniture.h"
+#include "screen/glyphs.h"
 #include "screen/palette.h"
 #include "screen/vga.h"
 
@@ -17,14 +20,14 @@ uint16_t contentsPageCount = 0;
 
 namespace {
 
+// Pointing above or below the bar moves it only inside these pixel rows.
 constexpr uint16_t kPointerTop = 100, kPointerBottom = 439;
-constexpr uint16_t kLeftEdge = 0, kRightEdge = 639;
-constexpr uint16_t kBackX = 50, kForwardX = 590;
 constexpr int kBarPauseFrames = 5;
 constexpr int kEntryCountExitCode = 1;
 
+// The top pixel row of the grid row that holds an entry.
 uint16_t BarRow(uint16_t entry) {
-  return kGridTop + 16 * (entryLine[entry] % kGridRows);
+  return static_cast<uint16_t>(kGridTop + kGlyphHeight * (entryLine[entry] % kGridRows));
 }
 
 // Every reachable page with entries has the selection on it; a page without any has not.
@@ -43,13 +46,13 @@ void CheckEntryCount(uint32_t entries) {
 
 void ShowContentsPage(TextBlock block, uint16_t page, uint16_t selected) {
   if (mousePresent) HideMouse();
-  FadeTextColour(0);
+  FadeTextColour(TextFade::kOut);
   DrawPageIndicator(page, contentsPageCount);
   uint32_t pos = contentsPages[page].start;
   for (uint16_t row = 0; row < kGridRows && pos < block.size; ++row) {
     pos = DrawLine(block, pos, kLeftColumnX, row);
   }
-  FadeTextColour(1);
+  FadeTextColour(TextFade::kIn);
   if (SelectionOnPage(page, selected)) ToggleHighlightBar(BarRow(selected));
   if (mousePresent) ShowMouse();
 }
@@ -106,26 +109,20 @@ void ShowContents() {
   while (true) {
     ShowContentsPage(block, page, selected);
 
-    uint8_t code = 0, buttons = 0;
-    uint16_t x = 10, y = 10;
+    InputPoll poll;
+    uint8_t& code = poll.code;
+    auto& [x, y, buttons] = poll.mouse;
     while (true) {
-      if (mousePresent) ShowMouse();
-      code = ReadScanCode();
-      FlushKeyboardBuffer();
-      x = 10;
-      y = 10;
-      buttons = 0;
-      if (mousePresent) GetMouseState(x, y, buttons);
+      poll = PollInput();
 
       const ContentsPageRecord& shown = contentsPages[page];
       if (selected > shown.firstEntry &&
-          (code == kScanUp || (mousePresent && y >= kPointerTop &&
-                               y <= 16 * (entryLine[selected - 1] % kGridRows) + 123))) {
+          (code == kScanUp ||
+           (mousePresent && y >= kPointerTop && y <= BarRow(selected - 1) + kGlyphHeight - 1))) {
         MoveBar(selected, -1, code, kScanUp, x, y);
       } else if (selected < shown.lastEntry &&
                  (code == kScanDown ||
-                  (mousePresent && y >= 16 * (entryLine[selected + 1] % kGridRows) + 108 &&
-                   y <= kPointerBottom))) {
+                  (mousePresent && y >= BarRow(selected + 1) && y <= kPointerBottom))) {
         MoveBar(selected, +1, code, kScanDown, x, y);
       }
 
@@ -143,8 +140,8 @@ void ShowContents() {
       ShowArticle(selected);
       page = static_cast<uint16_t>(entryLine[selected] / kGridRows + 1);
       buttons = 0;
-      if (x == kLeftEdge) x = 1;
-      if (x == kRightEdge) x = 638;
+      if (x == kLeftEdge) x = kLeftEdge + 1;
+      if (x == kRightEdge) x = kRightEdge - 1;
       if (mousePresent) SetMousePosition(x, y);
     } else if ((code == kScanLeft || x == kLeftEdge) && page > 1) {
       if (mousePresent) SetMousePosition(kBackX, y);

@@ -1,10 +1,10 @@
 #include "reader/text_block.h"
 
+#include "platform/pc.h"
 #include "screen/glyphs.h"
 
 namespace {
 constexpr uint8_t kFirstCharacter = 32;
-constexpr uint32_t kScreenWidth = 640;
 }  // namespace
 
 LineScan ScanLine(TextBlock block, uint32_t start) {
@@ -22,11 +22,12 @@ bool IsContentsEntry(TextBlock block, uint32_t pos) {
 }
 
 uint32_t DrawLine(TextBlock block, uint32_t start, uint16_t x, uint16_t row) {
-  const auto y = static_cast<uint16_t>(kGridTop + 16 * row);
+  const auto y = static_cast<uint16_t>(kGridTop + kGlyphHeight * row);
   uint32_t e = start;
   while (e < block.size && block.bytes[e] >= kFirstCharacter) {
     const uint32_t column = x + 8 * (e - start);
-    if (column < kScreenWidth) DrawGlyph(static_cast<uint16_t>(column), y, block.bytes[e]);
+    if (column < platform::kScreenWidth)
+      DrawGlyph(static_cast<uint16_t>(column), y, block.bytes[e]);
     ++e;
   }
   return e + 2;

@@ -5,11 +5,12 @@
 #include <cstdint>
 
 #include "container/container.h"
+#include "screen/furniture.h"
 
 inline constexpr uint8_t kPageBreakByte = 1;
 inline constexpr uint8_t kEntryByte = ' ';
 inline constexpr int kGridRows = 20;
-inline constexpr uint16_t kGridTop = 108;
+inline constexpr uint16_t kGridTop = kTextAreaTop;
 inline constexpr uint16_t kLeftColumnX = 8;
 inline constexpr uint16_t kRightColumnX = 328;
 

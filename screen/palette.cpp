@@ -1,5 +1,6 @@
 #include "screen/palette.h"
 
+#include "platform/pc.h"
 #include "screen/furniture.h"
 #include "screen/vga.h"
 
@@ -45,7 +46,7 @@ constexpr int kTextFadeStep = 6;
 
 void SetFadedPalette(const PaletteTable& table, uint8_t fadeLevel) {
   for (int colour = 0; colour < 16; ++colour) {
-    SetDacEntry(kColourDacEntry[colour], FadedComponent(table[colour][0], fadeLevel),
+    SetDacEntry(platform::kAttributeToDac[colour], FadedComponent(table[colour][0], fadeLevel),
                 FadedComponent(table[colour][1], fadeLevel),
                 FadedComponent(table[colour][2], fadeLevel));
   }
@@ -61,10 +62,11 @@ void SetTextColour(int fadeLevel) {
 
 }  // namespace
 
-void FadePalette(uint8_t mode) {
-  if (mode < 1 || mode > 4) return;
-  const PaletteTable& table = (mode == 1 || mode == 3) ? introPalette : mainPalette;
-  const bool fadeIn = mode <= 2;
+void FadePalette(FadeMode mode) {
+  if (mode < FadeMode::kIntroIn || mode > FadeMode::kMainOut) return;
+  const bool intro = mode == FadeMode::kIntroIn || mode == FadeMode::kIntroOut;
+  const PaletteTable& table = intro ? introPalette : mainPalette;
+  const bool fadeIn = mode == FadeMode::kIntroIn || mode == FadeMode::kMainIn;
   uint8_t fadeLevel = fadeIn ? 0 : kFullLevel;
   while (true) {
     WaitRetraceStart();
@@ -79,8 +81,8 @@ void FadePalette(uint8_t mode) {
   }
 }
 
-void FadeTextColour(uint8_t direction) {
-  if (direction == 0) {
+void FadeTextColour(TextFade direction) {
+  if (direction == TextFade::kOut) {
     int8_t fadeLevel = kFullLevel;
     while (true) {
       WaitRetraceStart();
@@ -89,7 +91,7 @@ void FadeTextColour(uint8_t direction) {
       if (fadeLevel < 0) break;
     }
     ClearTextArea();
-  } else if (direction == 1) {
+  } else if (direction == TextFade::kIn) {
     int8_t fadeLevel = 0;
     while (true) {
       WaitRetraceStart();

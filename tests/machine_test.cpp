@@ -62,19 +62,19 @@ TEST(Mouse, CounterRangeAndButtons) {
   EXPECT_EQ(h.U().mouse.Counter(), 0) << "never above zero";
   SetMouseRange(0, 0, 639, 479);
   h.M().MouseMotion(-5000, 0);
-  uint16_t x = 0, y = 0;
-  uint8_t buttons = 0;
-  GetMouseState(x, y, buttons);
+  MouseState state;
+  auto& [x, y, buttons] = state;
+  GetMouseState(state);
   EXPECT_EQ(x, 0);
   h.M().MouseMotion(5000, 5000);
   h.M().MouseButton(0, true);
   h.M().MouseButton(1, true);
-  GetMouseState(x, y, buttons);
+  GetMouseState(state);
   EXPECT_EQ(x, 639);
   EXPECT_EQ(y, 479);
   EXPECT_EQ(buttons, 3);
   SetMousePosition(50, 9999);
-  GetMouseState(x, y, buttons);
+  GetMouseState(state);
   EXPECT_EQ(x, 50);
   EXPECT_EQ(y, 479);
 }

@@ -102,7 +102,7 @@ std::vector<std::array<int, 4>> DacWrites(const Harness& h) {
 TEST(FadePalette, EveryLevelInOrderOnePerFrame) {
   for (int mode = 1; mode <= 4; ++mode) {
     Harness h(Quiet(), true);
-    FadePalette(static_cast<uint8_t>(mode));
+    FadePalette(static_cast<FadeMode>(mode));
     EXPECT_EQ(h.Events(TraceKind::kRetraceStart).size(), 64u) << "one step per retrace";
     const auto writes = DacWrites(h);
     ASSERT_EQ(writes.size(), 64u * 16);
@@ -111,7 +111,7 @@ TEST(FadePalette, EveryLevelInOrderOnePerFrame) {
       const int level = mode <= 2 ? step : 63 - step;
       for (int colour = 0; colour < 16; ++colour) {
         const auto& w = writes[step * 16 + colour];
-        EXPECT_EQ(w[0], kColourDacEntry[colour]);
+        EXPECT_EQ(w[0], platform::kAttributeToDac[colour]);
         for (int c = 0; c < 3; ++c) {
           // Nearest integer of percentage x level / 100, an exact half going up.
           const double exact = table[colour][c] * level / 100.0;
@@ -130,10 +130,10 @@ TEST(FadeTextColour, EntryThreeTable) {
   SetVideoMode(kMode640x480x16);
   SetMapMask(1);
   WriteVideoByte(9000, 0xFF);
-  FadeTextColour(0);
-  FadeTextColour(1);
+  FadeTextColour(TextFade::kOut);
+  FadeTextColour(TextFade::kIn);
   const uint64_t before = h.U().clock.Frame();
-  FadeTextColour(2);  // neither waits nor writes
+  FadeTextColour(static_cast<TextFade>(2));  // neither waits nor writes
   EXPECT_EQ(h.U().clock.Frame(), before);
   const std::vector<std::array<int, 4>> expected = {
       {3, 40, 46, 40}, {3, 36, 43, 38}, {3, 33, 41, 35}, {3, 29, 38, 33}, {3, 25, 35, 31},

@@ -86,7 +86,9 @@ class WindowTest : public ::testing::Test {
   std::vector<int> KeyBytes() const {
     std::vector<int> bytes;
     for (const auto& e : platform::MachineInternals(*machine_).trace.Events()) {
-      if (e.kind == platform::TraceKind::kInput && e.a == 0) bytes.push_back(static_cast<int>(e.b));
+      if (e.kind == platform::TraceKind::kInput &&
+          e.a == static_cast<uint32_t>(platform::InputKind::kKeyByte))
+        bytes.push_back(static_cast<int>(e.b));
     }
     return bytes;
   }
@@ -165,7 +167,7 @@ TEST(Pacing, ASlowPresentLosesNoEmulatedTime) {
   config.echoConsole = false;
   config.trace = true;
   platform::Machine machine(front, config);
-  FadePalette(1);
+  FadePalette(FadeMode::kIntroIn);
   int retraces = 0;
   for (const auto& e : platform::MachineInternals(machine).trace.Events())
     retraces += e.kind == platform::TraceKind::kRetraceStart;
