@@ -90,7 +90,7 @@ TEST(Tool, ErrorsSayWhereAndByHowMuch) {
   const Case cases[] = {
       {"character outside code page 437",
        [](const fs::path& f) { Append(f / "articles/05.txt", "price: 5 \xE2\x82\xAC\n"); },
-       "articles/05.txt: block 5, line 124: character U+20AC has no code page 437 byte"},
+       "articles/05.txt: block 5, line 128: character U+20AC has no code page 437 byte"},
       {"block too long", [](const fs::path& f) { Append(f / "articles/02.txt", "twelve bytes\n"); },
        "articles/02.txt: block 2 is 10 bytes too long for its slot of 298 bytes"},
       {"contents without 31 entries",
@@ -164,15 +164,21 @@ TEST(Tool, WrapReflowsPlainParagraphsOnly) {
       "\n"
       "A paragraph whose lines are far too long for the narrow column of an article page.\n"
       "It goes on here.\n"
+      "\n"
+      "Each column keeps a blank cell outside.\n"
       "  indented lines stay\n"
       "\xE2\x95\x94\xE2\x95\x90 box stays as it is, however long the line is here\n"
       "[page]\n";
-  EXPECT_EQ(tools::Reflow(text, 39),
+  // 39 characters are one too many: each column keeps a blank cell on its outer side.
+  EXPECT_EQ(tools::Reflow(text, tools::kWrapColumns),
             "TITLE\n"
             "\n"
             "A paragraph whose lines are far too\n"
             "long for the narrow column of an\n"
             "article page. It goes on here.\n"
+            "\n"
+            "Each column keeps a blank cell\n"
+            "outside.\n"
             "  indented lines stay\n"
             "\xE2\x95\x94\xE2\x95\x90 box stays as it is, however long the line is here\n"
             "[page]\n");

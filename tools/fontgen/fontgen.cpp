@@ -1,123 +1,106 @@
-// Turns a PSF console font with a Unicode table into the video BIOS's 8x16 character set for
-// code page 437, as a C++ source file. Characters the font lacks are drawn from their
-// geometric definition (blocks and shades); anything else missing is left blank and reported.
+// Makes the video BIOS's 8x16 character set for code page 437 as a C++ source file. The blanks,
+// block elements, shades and box drawing are drawn from their definitions (drawn_glyphs.cpp);
+// every other character comes from the first of the given PSF console fonts that has a glyph
+// drawn for it. A glyph that a font's Unicode table only lends to a character as a look-alike
+// of another is never taken: when no font draws a character itself, or two characters would
+// end up with one shape, nothing is written and the build fails.
 //
-// usage: fontgen FONT.psf OUTPUT.cpp
+// usage: fontgen OUTPUT.cpp FONT.psf [FONT.psf...]
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "container/code_page_437.h"
+#include "tools/fontgen/drawn_glyphs.h"
+#include "tools/fontgen/psf_font.h"
 
 namespace {
 
-using Glyph = std::array<uint8_t, 16>;
+using fontgen::Coverage;
+using fontgen::Glyph;
+using fontgen::PsfFont;
 
-// Block elements and shades, from their definitions: halves of the 8x16 cell, and shades as
-// one, two and three lit pixels in four.
-bool Geometric(uint16_t code, Glyph& glyph) {
-  if (code == 0x2302) {  // house: a roof over a square
-    glyph = {0x00, 0x00, 0x00, 0x00, 0x10, 0x38, 0x6C, 0xC6,
-             0xC6, 0xC6, 0xC6, 0xFE, 0x00, 0x00, 0x00, 0x00};
+// The glyph for one code-page character, or an explanation of why there is none.
+bool FindGlyph(int code, const std::vector<PsfFont>& fonts, Glyph& glyph) {
+  const uint16_t codePoint = kCodePage437[code];
+  if (const auto drawn = fontgen::DrawnGlyph(codePoint)) {
+    glyph = *drawn;
     return true;
   }
-  for (int row = 0; row < 16; ++row) {
-    uint8_t bits = 0;
-    switch (code) {
-      case 0x2588:
-        bits = 0xFF;
-        break;  // full block
-      case 0x2580:
-        bits = row < 8 ? 0xFF : 0x00;
-        break;  // upper half
-      case 0x2584:
-        bits = row >= 8 ? 0xFF : 0x00;
-        break;  // lower half
-      case 0x258C:
-        bits = 0xF0;
-        break;  // left half
-      case 0x2590:
-        bits = 0x0F;
-        break;  // right half
-      case 0x2591:
-        bits = row % 2 ? 0x22 : 0x88;
-        break;  // light shade
-      case 0x2592:
-        bits = row % 2 ? 0x55 : 0xAA;
-        break;  // medium shade
-      case 0x2593:
-        bits = row % 2 ? 0xDD : 0x77;
-        break;  // dark shade
-      default:
-        return false;
+  for (const auto& font : fonts) {
+    if (font.Covers(codePoint) == Coverage::kOwn) {
+      glyph = font.GlyphFor(codePoint);
+      return true;
     }
-    glyph[row] = bits;
   }
-  return true;
+  std::fprintf(stderr, "fontgen: no font draws character %d (U+%04X) itself", code, codePoint);
+  for (const auto& font : fonts) {
+    if (font.Covers(codePoint) == Coverage::kStandIn)
+      std::fprintf(stderr, "; %s only lends it the glyph of U+%04X", font.name().c_str(),
+                   font.StandInFor(codePoint));
+  }
+  std::fprintf(stderr, "\n");
+  return false;
+}
+
+// Every character but the three blanks must be lit and look like no other.
+bool AllDistinct(const std::array<Glyph, 256>& set) {
+  bool ok = true;
+  std::map<Glyph, int> firstWith;
+  for (int c = 1; c < 255; ++c) {
+    if (c == 32) continue;
+    if (set[c] == Glyph{}) {
+      std::fprintf(stderr, "fontgen: character %d is blank\n", c);
+      ok = false;
+    }
+    const auto [it, fresh] = firstWith.emplace(set[c], c);
+    if (!fresh) {
+      std::fprintf(stderr, "fontgen: characters %d and %d have the same shape\n", it->second, c);
+      ok = false;
+    }
+  }
+  return ok;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: fontgen FONT.psf OUTPUT.cpp\n");
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: fontgen OUTPUT.cpp FONT.psf [FONT.psf...]\n");
     return 2;
   }
-  std::ifstream in(argv[1], std::ios::binary);
-  const std::vector<uint8_t> font((std::istreambuf_iterator<char>(in)), {});
-  if (font.size() < 4 || font[0] != 0x36 || font[1] != 0x04 || font[3] != 16) {
-    std::fprintf(stderr, "fontgen: %s is not an 8x16 PSF1 font\n", argv[1]);
-    return 1;
-  }
-  const int glyphCount = (font[2] & 0x01) ? 512 : 256;
-  if (!(font[2] & 0x02)) {
-    std::fprintf(stderr, "fontgen: %s has no Unicode table\n", argv[1]);
-    return 1;
-  }
-  const size_t tableStart = 4 + static_cast<size_t>(glyphCount) * 16;
-  std::map<uint16_t, int> glyphOf;
-  int glyph = 0;
-  for (size_t i = tableStart; i + 1 < font.size() && glyph < glyphCount; i += 2) {
-    const uint16_t u = static_cast<uint16_t>(font[i] | font[i + 1] << 8);
-    if (u == 0xFFFF) {
-      ++glyph;
-    } else if (u == 0xFFFE) {
-      // Combining sequences follow up to the glyph's end: skip them.
-      while (i + 3 < font.size() && (font[i + 2] | font[i + 3] << 8) != 0xFFFF) i += 2;
-    } else {
-      glyphOf.emplace(u, glyph);
+  std::vector<PsfFont> fonts;
+  for (int i = 2; i < argc; ++i) {
+    std::string error;
+    auto font = PsfFont::Load(argv[i], error);
+    if (!font) {
+      std::fprintf(stderr, "fontgen: %s\n", error.c_str());
+      return 1;
     }
+    fonts.push_back(std::move(*font));
   }
 
-  std::FILE* out = std::fopen(argv[2], "w");
+  std::array<Glyph, 256> set{};
+  bool ok = true;
+  for (int c = 0; c < 256; ++c) ok = FindGlyph(c, fonts, set[c]) && ok;
+  if (!ok || !AllDistinct(set)) return 1;
+
+  std::FILE* out = std::fopen(argv[1], "w");
   if (!out) {
-    std::fprintf(stderr, "fontgen: can't write %s\n", argv[2]);
+    std::fprintf(stderr, "fontgen: can't write %s\n", argv[1]);
     return 1;
   }
   std::fprintf(out,
-               "// Generated by tools/fontgen from %s. Do not edit.\n"
+               "// Generated by tools/fontgen. Do not edit.\n"
                "#include \"platform/font_rom.h\"\n\nnamespace platform {\n\n"
-               "const std::array<GlyphRows, 256> kFontRom = {{\n",
-               argv[1]);
+               "const std::array<GlyphRows, 256> kFontRom = {{\n");
   for (int c = 0; c < 256; ++c) {
-    Glyph rows{};
-    const uint16_t code = kCodePage437[c];
-    const auto found = glyphOf.find(code);
-    if (Geometric(code, rows)) {
-      // drawn from the definition
-    } else if (found != glyphOf.end()) {
-      for (int row = 0; row < 16; ++row) rows[row] = font[4 + found->second * 16 + row];
-    } else if (c > 32 && c != 255) {
-      std::fprintf(stderr, "fontgen: no glyph for character %d (U+%04X), left blank\n", c, code);
-    }
     std::fprintf(out, "    {{");
     for (int row = 0; row < 16; ++row)
-      std::fprintf(out, "0x%02X%s", rows[row], row < 15 ? ", " : "");
+      std::fprintf(out, "0x%02X%s", set[c][row], row < 15 ? ", " : "");
     std::fprintf(out, "}},  // %d\n", c);
   }
   std::fprintf(out, "}};\n\n}  // namespace platform\n");

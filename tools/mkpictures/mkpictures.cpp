@@ -80,7 +80,7 @@ Canvas Main() {
   // Bottom band with the keys.
   c.Fill(0, 440, 640, 480, 1);
   c.Fill(0, 440, 640, 442, 6);
-  c.CentredText(446, "Up/Down choose   Left/Right turn   Enter open/back   Esc leave", 1, 7);
+  c.CentredText(446, "Up/Down choose   Left/Right turn   Enter open/back   Esc back/quit", 1, 7);
   c.CentredText(462, "mouse: point, left click, right click leaves, screen edges turn", 1, 5);
   return c;
 }

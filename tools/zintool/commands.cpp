@@ -138,7 +138,7 @@ SourceIssue LoadSource(const fs::path& folder, const fs::path& intro, const fs::
   for (int n = 0; n < kBlockCount; ++n) {
     const fs::path path = folder / BlockFile(n);
     std::string utf8 = ReadText(path);
-    if (wrap && n > 0) utf8 = Reflow(utf8, 39);
+    if (wrap && n > 0) utf8 = Reflow(utf8, kWrapColumns);
     const EncodedText text = EncodeText(utf8, path.string(), n);
     source.warnings.insert(source.warnings.end(), text.warnings.begin(), text.warnings.end());
     if (n == 0) {

@@ -24,7 +24,12 @@ struct EncodedText {
 EncodedText EncodeText(const std::string& utf8, const std::string& source, int block);
 // Reflows plain paragraphs (runs of lines that are not empty, not page breaks, don't begin with
 // a space and hold no box-drawing or block characters) to lines of at most `width` characters.
+// Everything else is taken as laid out by hand and may run wider: tables, pictures, code.
 std::string Reflow(const std::string& utf8, size_t width);
+// The width pack's --wrap flows paragraphs to: a column is 39 cells, and one is left blank on
+// its outer side, so the left column keeps clear of the right one and the right column of the
+// screen's edge.
+inline constexpr size_t kWrapColumns = 38;
 
 // Pads a block to `slot` bytes with trailing spaces that show nothing: article lines stay within
 // their column (39 characters in the right column, 79 in the left), contents lines within 79.

@@ -22,8 +22,9 @@ int main(int argc, char** argv) {
                           "the intro picture, if not the folder's intro.png");
   packCommand->add_option("--main", pack.main,
                           "the main-screen picture, if not the folder's main.png");
-  packCommand->add_flag("--wrap", pack.wrap,
-                        "reflow the articles' plain paragraphs to the 39-column width");
+  packCommand->add_flag(
+      "--wrap", pack.wrap,
+      "reflow the articles' plain paragraphs to 38 columns, a blank cell beside each column");
 
   std::filesystem::path checkPath;
   auto* checkCommand = app.add_subcommand("check", "Report on a container or a source folder");
