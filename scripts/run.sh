@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DZINTAL_TESTS=OFF -DZINTAL_BENCHMARKS=OFF
-cmake --build build -j"$(nproc)"
-cd build
+cmake --preset run
+cmake --build --preset run -j"$(nproc)"
+cd build-run
 exec ./zintal01.exe
