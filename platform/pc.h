@@ -3,6 +3,7 @@
 // interrupts. Every call goes to the machine that is running the program.
 #include <cstdint>
 
+#include "platform/keyboard_keys.h"
 #include "platform/mode12h.h"
 #include "platform/mouse_driver.h"
 

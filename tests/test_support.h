@@ -46,10 +46,11 @@ class TempDir {
 void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 
 // Key codes as the scripts send them (cursor keys with their E0 prefix).
-inline const int kEnter = platform::Set1CodeByName("Enter"), kEsc = platform::Set1CodeByName("Esc"),
-                 kUp = platform::Set1CodeByName("Up"), kDown = platform::Set1CodeByName("Down"),
-                 kLeft = platform::Set1CodeByName("Left"),
-                 kRight = platform::Set1CodeByName("Right");
+inline constexpr int kEnter = platform::Set1CodeByName("Enter"),
+                     kEsc = platform::Set1CodeByName("Esc"), kUp = platform::Set1CodeByName("Up"),
+                     kDown = platform::Set1CodeByName("Down"),
+                     kLeft = platform::Set1CodeByName("Left"),
+                     kRight = platform::Set1CodeByName("Right");
 
 // Script pieces one after another.
 std::vector<frontend::ScriptEvent> Join(
