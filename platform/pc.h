@@ -7,6 +7,10 @@
 
 namespace platform {
 
+// Display memory in mode 12h: each of the four planes shows its first 38,400 bytes, 80 bytes a
+// row for 480 rows.
+inline constexpr uint32_t kPlaneBytes = 38400;
+
 uint8_t InPort(uint16_t port);
 void OutPort(uint16_t port, uint8_t value);
 // A 16-bit OUT: the low byte to `port`, the high byte to `port` + 1.

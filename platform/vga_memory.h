@@ -5,13 +5,14 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/pc.h"
+
 namespace platform {
 
 inline constexpr uint16_t kVideoSegment = 0xA000;
 inline constexpr int kScreenWidth = 640;
 inline constexpr int kScreenHeight = 480;
 inline constexpr int kBytesPerRow = 80;
-inline constexpr uint32_t kPlaneBytes = 38400;  // the part of a plane mode 12h shows
 inline constexpr uint32_t kPlaneMemory = 0x10000;
 
 // Colour index to DAC entry, the 16-colour mode's attribute palette.

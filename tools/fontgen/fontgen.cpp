@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "container/code_page_437.h"
+#include "authoring/code_page_437.h"
 
 namespace {
 
