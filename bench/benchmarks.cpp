@@ -12,7 +12,7 @@
 
 #include "app/main.h"
 #include "container/container.h"
-#include "container/container_image.h"
+#include "authoring/container_image.h"
 #include "container/picture_decoder.h"
 #include "frontends/headless/headless.h"
 #include "platform/machine_internals.h"
@@ -21,7 +21,7 @@
 #include "reader/text_block.h"
 #include "screen/glyphs.h"
 #include "screen/vga.h"
-#include "tools/zintool/issue_text.h"
+#include "authoring/issue_text.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ void BM_DecodePicture(benchmark::State& state) {
   Bench bench;
   const auto& stream = state.range(0) == 0 ? Issue().introStream : Issue().mainStream;
   for (auto _ : state) benchmark::DoNotOptimize(DecodePicture(stream));
-  state.SetBytesProcessed(state.iterations() * 4 * 38400);
+  state.SetBytesProcessed(state.iterations() * 4 * kPlaneBytes);
   state.SetLabel(state.range(0) == 0 ? "intro" : "main screen");
 }
 BENCHMARK(BM_DecodePicture)->Arg(0)->Arg(1);
@@ -161,7 +161,7 @@ BENCHMARK(BM_DrawArticlePage);
 void BM_HeadlessTour(benchmark::State& state) {
   std::vector<frontend::ScriptEvent> script = frontend::Tap(0x1C);  // open entry 1
   for (int n = 1; n <= 31; ++n) {
-    const int pages = tools::ArticlePages(Issue().blocks[n]);
+    const int pages = authoring::ArticlePages(Issue().blocks[n]);
     for (int p = 1; p < pages; ++p) {
       for (const auto& e : frontend::Tap(0xE04D)) script.push_back(e);
     }

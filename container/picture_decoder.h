@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/pc.h"
+
 inline constexpr uint8_t kRunEscape = 0x65;
-inline constexpr uint16_t kPlaneBytes = 38400;
+using platform::kPlaneBytes;
 
 // Decodes a stream into display memory, plane after plane, leaving the map mask on plane 3.
 // A run that would pass a plane's end is cut there; a stream that ends early stops the decoding.

@@ -31,10 +31,11 @@ void ShowArticlePage(TextBlock block, uint16_t page) {
 
 }  // namespace
 
-void CutArticle(TextBlock block) {
+ArticleCut CutArticlePages(TextBlock block) {
+  ArticleCut cut;
   uint32_t pos = 0;
   uint16_t k = 1;
-  articlePageStart[1] = 0;
+  cut.pageStart[1] = 0;
   while (true) {
     int n = 0;
     while (true) {
@@ -48,9 +49,16 @@ void CutArticle(TextBlock block) {
     }
     if (pos >= block.size || k == kArticlePageSlots) break;
     ++k;
-    articlePageStart[k] = pos;
+    cut.pageStart[k] = pos;
   }
-  articlePageCount = k;
+  cut.pageCount = k;
+  return cut;
+}
+
+void CutArticle(TextBlock block) {
+  const ArticleCut cut = CutArticlePages(block);
+  articlePageStart = cut.pageStart;
+  articlePageCount = cut.pageCount;
 }
 
 void ShowArticle(uint16_t& entry) {

@@ -14,7 +14,14 @@ inline constexpr uint16_t kLastArticle = 31;
 extern std::array<uint32_t, kArticlePageSlots + 1> articlePageStart;
 extern uint16_t articlePageCount;
 
-// Cuts an article into screen pages; an article of more than 200 pages ends at its 200th.
+// Where an article's screen pages start: slot k (1..200) holds where page k starts. An article
+// of more than 200 pages ends at its 200th.
+struct ArticleCut {
+  std::array<uint32_t, kArticlePageSlots + 1> pageStart{};
+  uint16_t pageCount = 0;
+};
+ArticleCut CutArticlePages(TextBlock block);
+// Cuts an article into screen pages: the cut above, into articlePageStart and articlePageCount.
 void CutArticle(TextBlock block);
 // Shows the article of `entry` until the user leaves; Up and Down change `entry` in place.
 void ShowArticle(uint16_t& entry);

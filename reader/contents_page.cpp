@@ -74,7 +74,8 @@ void MoveBar(uint16_t& selected, int step, uint8_t code, uint8_t key, uint16_t x
 
 }  // namespace
 
-uint32_t CutContents(TextBlock block) {
+ContentsCut CutContentsPages(TextBlock block) {
+  ContentsCut cut;
   uint32_t pos = 0;
   uint32_t line = 0;
   uint32_t entry = 1;
@@ -83,7 +84,7 @@ uint32_t CutContents(TextBlock block) {
     ContentsPageRecord record{static_cast<uint16_t>(entry), 0, pos};
     while (true) {
       if (IsContentsEntry(block, pos)) {
-        if (entry <= kEntrySlots) entryLine[entry] = static_cast<uint16_t>(line);
+        if (entry <= kEntrySlots) cut.entryLine[entry] = static_cast<uint16_t>(line);
         ++entry;
       }
       pos = ScanLine(block, pos).next;
@@ -91,13 +92,21 @@ uint32_t CutContents(TextBlock block) {
       if (line % kGridRows == 0 || pos >= block.size) break;
     }
     record.lastEntry = static_cast<uint16_t>(entry - 1);
-    if (p <= kContentsPageSlots) contentsPages[p] = record;
+    if (p <= kContentsPageSlots) cut.pages[p] = record;
     ++p;
     if (pos >= block.size) break;
   }
-  contentsPageCount =
-      static_cast<uint16_t>(p - 1 > kContentsPageSlots ? kContentsPageSlots : p - 1);
-  return entry - 1;
+  cut.pageCount = static_cast<uint16_t>(p - 1 > kContentsPageSlots ? kContentsPageSlots : p - 1);
+  cut.entries = entry - 1;
+  return cut;
+}
+
+uint32_t CutContents(TextBlock block) {
+  const ContentsCut cut = CutContentsPages(block);
+  entryLine = cut.entryLine;
+  contentsPages = cut.pages;
+  contentsPageCount = cut.pageCount;
+  return cut.entries;
 }
 
 void ShowContents() {

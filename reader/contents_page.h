@@ -22,8 +22,16 @@ extern std::array<uint16_t, kEntrySlots + 1> entryLine;
 extern std::array<ContentsPageRecord, kContentsPageSlots + 1> contentsPages;
 extern uint16_t contentsPageCount;
 
-// Cuts the contents into pages of 20 lines and returns the number of entries found. Entries
-// and pages beyond the tables are counted but not recorded.
+// The contents cut into pages of 20 lines: where each entry's line is, the pages, and the
+// number of entries found. Entries and pages beyond the tables are counted but not recorded.
+struct ContentsCut {
+  std::array<uint16_t, kEntrySlots + 1> entryLine{};
+  std::array<ContentsPageRecord, kContentsPageSlots + 1> pages{};
+  uint16_t pageCount = 0;
+  uint32_t entries = 0;
+};
+ContentsCut CutContentsPages(TextBlock block);
+// The cut above into entryLine, contentsPages and contentsPageCount; returns the entries found.
 uint32_t CutContents(TextBlock block);
 // The main loop; returns when the user leaves with Esc or the right button. Ends the program
 // when the contents do not hold exactly 31 entries.

@@ -9,7 +9,7 @@
 
 #include "app/start_up.h"
 #include "container/container.h"
-#include "frontends/headless/png.h"
+#include "image/png.h"
 #include "platform/run_time.h"
 #include "screen/palette.h"
 #include "tests/test_support.h"
@@ -113,9 +113,9 @@ TEST(StartUp, MainScreenCaptureMatchesThePictureAtFullLevel) {
   ASSERT_EQ(h.Run({}, &StartUpOnly).result, RunResult::kExited);
   auto& screen = h.Front().Screen();
   const std::filesystem::path png = h.Dir() / "main.png";
-  ASSERT_EQ(frontend::WriteIndexedPng(png, 640, 480, screen.Indices(), screen.Colours()), "");
-  frontend::PngPicture picture;
-  ASSERT_EQ(frontend::ReadPng(png, picture), "");
+  ASSERT_EQ(image::WriteIndexedPng(png, 640, 480, screen.Indices(), screen.Colours()), "");
+  image::PngPicture picture;
+  ASSERT_EQ(image::ReadPng(png, picture), "");
   const PlaneSet planes = testing_support::MainPlanes();
   int wrong = 0;
   for (int y = 0; y < 480; ++y) {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "container/container_image.h"
-#include "container/picture_encoder.h"
+#include "authoring/container_image.h"
+#include "authoring/picture_encoder.h"
 #include "frontends/headless/headless.h"
 #include "platform/keyboard_keys.h"
 #include "platform/machine.h"

@@ -5,11 +5,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "frontends/headless/png.h"
+#include "image/png.h"
 #include "tests/test_support.h"
 #include "tools/zintool/commands.h"
-#include "tools/zintool/issue_pictures.h"
-#include "tools/zintool/issue_text.h"
+#include "authoring/issue_pictures.h"
+#include "authoring/issue_text.h"
 
 namespace {
 
@@ -24,8 +24,8 @@ fs::path MakeSource(const TempDir& dir, const std::string& name = "issue") {
   fs::create_directories(folder);
   fs::copy(kContent / "contents.txt", folder / "contents.txt");
   fs::copy(kContent / "articles", folder / "articles");
-  tools::WritePicturePng(folder / "intro.png", testing_support::IntroPlanes(), introPalette);
-  tools::WritePicturePng(folder / "main.png", testing_support::MainPlanes(), mainPalette);
+  authoring::WritePicturePng(folder / "intro.png", testing_support::IntroPlanes(), introPalette);
+  authoring::WritePicturePng(folder / "main.png", testing_support::MainPlanes(), mainPalette);
   return folder;
 }
 
@@ -109,21 +109,21 @@ TEST(Tool, ErrorsSayWhereAndByHowMuch) {
          for (auto& plane : noise) {
            for (auto& b : plane) b = static_cast<uint8_t>((seed = seed * 1103515245 + 12345) >> 16);
          }
-         tools::WritePicturePng(f / "intro.png", noise, introPalette);
+         authoring::WritePicturePng(f / "intro.png", noise, introPalette);
        },
        "intro.png: the picture's stream is"},
       {"pixel outside the palette",
        [](const fs::path& f) {
-         std::vector<uint32_t> pixels(640 * 480, tools::FullLevelPixel(mainPalette, 2));
+         std::vector<uint32_t> pixels(640 * 480, authoring::FullLevelPixel(mainPalette, 2));
          pixels[10 * 640 + 20] = 0xFFFF0000;
-         frontend::WriteRgbPng(f / "main.png", 640, 480, pixels);
+         image::WriteRgbPng(f / "main.png", 640, 480, pixels);
        },
        "main.png: 1 pixels are not one of the palette's 16 colours, the first at (20, 10)"},
       {"main screen's text field not colour 2",
        [](const fs::path& f) {
-         std::vector<uint32_t> pixels(640 * 480, tools::FullLevelPixel(mainPalette, 2));
-         pixels[200 * 640 + 7] = tools::FullLevelPixel(mainPalette, 5);
-         frontend::WriteRgbPng(f / "main.png", 640, 480, pixels);
+         std::vector<uint32_t> pixels(640 * 480, authoring::FullLevelPixel(mainPalette, 2));
+         pixels[200 * 640 + 7] = authoring::FullLevelPixel(mainPalette, 5);
+         image::WriteRgbPng(f / "main.png", 640, 480, pixels);
        },
        "main.png: rows 100..439 must be colour 2 throughout; 1 pixels are not, the first at (7, "
        "200)"},
@@ -136,7 +136,7 @@ TEST(Tool, ErrorsSayWhereAndByHowMuch) {
     try {
       tools::Pack({source, dir.Path() / "out.exe", MakeReader(dir), {}, {}}, out, err);
       ADD_FAILURE() << c.name << ": no error";
-    } catch (const tools::ToolError& e) {
+    } catch (const authoring::ToolError& e) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
           << c.name << ": " << e.what();
     }
@@ -170,7 +170,7 @@ TEST(Tool, WrapReflowsPlainParagraphsOnly) {
       "\xE2\x95\x94\xE2\x95\x90 box stays as it is, however long the line is here\n"
       "[page]\n";
   // 39 characters are one too many: each column keeps a blank cell on its outer side.
-  EXPECT_EQ(tools::Reflow(text, tools::kWrapColumns),
+  EXPECT_EQ(authoring::Reflow(text, authoring::kWrapColumns),
             "TITLE\n"
             "\n"
             "A paragraph whose lines are far too\n"
@@ -192,7 +192,7 @@ TEST(Tool, AnyBlockComesBackFromItsText) {
                                 std::string("\x20\x00[page] En\r\r\r\n\x7f\xff\xb0", 18)};
   for (const std::string& bytes : blocks) {
     for (int block : {0, 5}) {
-      EXPECT_EQ(tools::EncodeText(tools::DecodeText(bytes, block), "t", block).bytes, bytes);
+      EXPECT_EQ(authoring::EncodeText(authoring::DecodeText(bytes, block), "t", block).bytes, bytes);
     }
   }
 }
@@ -200,11 +200,11 @@ TEST(Tool, AnyBlockComesBackFromItsText) {
 TEST(Tool, PaddingShowsNothing) {
   // Short lines take the spaces; no line passes its column and every page stays as it was.
   const std::string bytes = "ab\r\n\x01\r\ncd\r\n";
-  const std::string padded = tools::PadBlock(bytes, 1, 150, "test");
+  const std::string padded = authoring::PadBlock(bytes, 1, 150, "test");
   ASSERT_EQ(padded.size(), 150u);
-  EXPECT_EQ(tools::ArticlePages(padded), 2);
+  EXPECT_EQ(authoring::ArticlePages(padded), 2);
   EXPECT_NE(padded.find("\r\n\x01\r\n"), std::string::npos) << "the marker stays a marker";
-  EXPECT_THROW(tools::PadBlock(std::string(300, 'x'), 2, 298, "test"), tools::ToolError);
+  EXPECT_THROW(authoring::PadBlock(std::string(300, 'x'), 2, 298, "test"), authoring::ToolError);
 }
 
 TEST(Tool, GraftReadsLikeTheOriginal) {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frontends/headless/png.h"
+#include "image/png.h"
 #include "frontends/sdl/key_map.h"
 #include "platform/run_time.h"
 
@@ -395,7 +395,7 @@ void SdlFrontEnd::SaveScreenshot() {
     }
   }
   const std::string problem =
-      WriteIndexedPng(name, kWidth, kHeight, scanOut_.Indices(), scanOut_.Colours());
+      image::WriteIndexedPng(name, kWidth, kHeight, scanOut_.Indices(), scanOut_.Colours());
   UpdateTitle(problem.empty() ? "saved " + name : problem);
   titleFlashUntil_ = HostTicks() + 2 * platform::kTicksPerSecond;
 }

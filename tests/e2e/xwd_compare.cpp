@@ -11,7 +11,7 @@
 
 #include "app/main.h"
 #include "frontends/headless/headless.h"
-#include "frontends/headless/png.h"
+#include "image/png.h"
 #include "frontends/headless/script.h"
 #include "platform/machine.h"
 
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
   }
   if (argc > 4 && wrong) {
     const std::vector<uint32_t> palette = {0xFF000000u, 0xFFFF0000u};
-    frontend::WriteIndexedPng(argv[4], 640, 480, diff, palette);
+    image::WriteIndexedPng(argv[4], 640, 480, diff, palette);
   }
   std::printf("window %ux%u (scale %u): %d of 307200 screen pixels differ\n", width, height, scale,
               wrong);

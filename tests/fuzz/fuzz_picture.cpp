@@ -5,7 +5,7 @@
 #include <span>
 
 #include "container/picture_decoder.h"
-#include "container/picture_encoder.h"
+#include "authoring/picture_encoder.h"
 #include "screen/vga.h"
 #include "tests/fuzz/fuzz_support.h"
 

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <string>
 
-#include "frontends/headless/png.h"
+#include "image/png.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "tools/zintool/issue_text.h"
+#include "authoring/issue_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::filesystem::path png = std::filesystem::temp_directory_path() /
                                              ("zintal-fuzz-" + std::to_string(::getpid()) + ".png");
     std::ofstream(png, std::ios::binary | std::ios::trunc) << input;
-    frontend::PngPicture picture;
-    if (frontend::ReadPng(png, picture).empty()) {
+    image::PngPicture picture;
+    if (image::ReadPng(png, picture).empty()) {
       fuzz::Require(picture.pixels.size() == static_cast<size_t>(picture.width) * picture.height,
                     "a picture's pixels don't match its size");
     }
@@ -28,16 +28,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const int block = data[0] >> 3 & 31;
   try {
-    const tools::EncodedText text = tools::EncodeText(input, "fuzz", block);
+    const authoring::EncodedText text = authoring::EncodeText(input, "fuzz", block);
     const uint16_t slot = 4000;
     if (text.bytes.size() <= slot) {
-      const std::string padded = tools::PadBlock(text.bytes, block, slot, "fuzz");
+      const std::string padded = authoring::PadBlock(text.bytes, block, slot, "fuzz");
       fuzz::Require(padded.size() == slot, "padding missed its slot");
     }
-    const std::string back = tools::DecodeText(text.bytes, block);
-    fuzz::Require(tools::EncodeText(back, "fuzz", block).bytes == text.bytes,
+    const std::string back = authoring::DecodeText(text.bytes, block);
+    fuzz::Require(authoring::EncodeText(back, "fuzz", block).bytes == text.bytes,
                   "a text does not come back as the same bytes");
-  } catch (const tools::ToolError&) {
+  } catch (const authoring::ToolError&) {
     // a clear error for a bad text: what the tool is for
   }
   return 0;

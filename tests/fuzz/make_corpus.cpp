@@ -1,15 +1,15 @@
 // Writes the fuzz targets' seed corpus from the tests' own fixtures.
-//
-// usage: make_corpus FOLDER   (FOLDER/picture, text, reader, tool)
+#include <CLI/CLI.hpp>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "container/container_image.h"
-#include "container/picture_encoder.h"
+#include "authoring/container_image.h"
+#include "authoring/issue_pictures.h"
+#include "authoring/picture_encoder.h"
 #include "tests/test_support.h"
-#include "tools/zintool/issue_pictures.h"
 
 namespace fs = std::filesystem;
 
@@ -27,8 +27,10 @@ std::string Bytes(const std::vector<uint8_t>& v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) return 2;
-  const fs::path root = argv[1];
+  CLI::App app{"Write the fuzz targets' seed corpus from the tests' own fixtures."};
+  fs::path root;
+  app.add_option("folder", root, "where to write picture/, text/, reader/ and tool/")->required();
+  CLI11_PARSE(app, argc, argv);
   const IssueData issue = testing_support::DefaultIssue();
   Write(root / "picture/main", Bytes(issue.mainStream));
   Write(root / "picture/runs", std::string("\x65\x00\x11\x65\x01\x65\x65\xff\x22\x33", 10));
@@ -41,7 +43,7 @@ int main(int argc, char** argv) {
   Write(root / "tool/text",
         std::string("\x08", 1) + "Caf\xC3\xA9 \xE2\x95\x94\xE2\x95\x90\n[page]\n\fpage\n");
   Write(root / "tool/contents", std::string("\x00", 1) + " Entry\nHEADING\n\n");
-  tools::WritePicturePng(root / "tool-main.png", testing_support::MainPlanes(), mainPalette);
+  authoring::WritePicturePng(root / "tool-main.png", testing_support::MainPlanes(), mainPalette);
   std::ifstream png(root / "tool-main.png", std::ios::binary);
   Write(root / "tool/png", "\x01" + std::string(std::istreambuf_iterator<char>(png), {}));
   fs::remove(root / "tool-main.png");

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "container/code_page_437.h"
+#include "authoring/code_page_437.h"
 #include "tools/fontgen/drawn_glyphs.h"
 #include "tools/fontgen/psf_font.h"
 

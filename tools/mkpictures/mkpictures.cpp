@@ -1,16 +1,16 @@
 // Draws the built-in issue's two pictures: the intro (intro palette) and the main screen (main
 // palette, rows 100..439 colour 2 for the text area), as indexed PNG files.
-//
-// usage: mkpictures FOLDER
+#include <CLI/CLI.hpp>
+
 #include <cstdio>
 #include <string_view>
 
 #include <vector>
 
-#include "frontends/headless/png.h"
+#include "authoring/issue_pictures.h"
+#include "authoring/issue_text.h"
+#include "image/png.h"
 #include "platform/font_rom.h"
-#include "tools/zintool/issue_pictures.h"
-#include "tools/zintool/issue_text.h"
 
 namespace {
 
@@ -106,20 +106,22 @@ std::vector<uint8_t> Icon() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: mkpictures FOLDER\n");
-    return 2;
-  }
+  CLI::App app{"Draw the built-in issue's intro, main screen and icon as indexed PNG files."};
+  std::filesystem::path folder;
+  app.add_option("folder", folder, "where to write intro.png, main.png and icon.png")->required();
+  CLI11_PARSE(app, argc, argv);
   try {
-    const std::filesystem::path folder = argv[1];
-    std::filesystem::create_directories(folder);
-    tools::WritePicturePng(folder / "intro.png", Intro().planes, introPalette);
-    tools::WritePicturePng(folder / "main.png", Main().planes, mainPalette);
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+      throw std::runtime_error(files::Problem(folder, "create the folder", error.message()));
+    authoring::WritePicturePng(folder / "intro.png", Intro().planes, introPalette);
+    authoring::WritePicturePng(folder / "main.png", Main().planes, mainPalette);
     std::vector<uint32_t> colours(16);
-    for (int i = 0; i < 16; ++i) colours[i] = tools::FullLevelPixel(mainPalette, i);
+    for (int i = 0; i < 16; ++i) colours[i] = authoring::FullLevelPixel(mainPalette, i);
     const std::string problem =
-        frontend::WriteIndexedPng(folder / "icon.png", 64, 64, Icon(), colours);
-    if (!problem.empty()) throw tools::ToolError(problem);
+        image::WriteIndexedPng(folder / "icon.png", 64, 64, Icon(), colours);
+    if (!problem.empty()) throw std::runtime_error(problem);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "mkpictures: %s\n", e.what());
     return 1;

@@ -8,17 +8,34 @@
 #include <sstream>
 
 #include "app/main.h"
-#include "container/picture_encoder.h"
+#include "authoring/issue_pictures.h"
+#include "authoring/issue_text.h"
+#include "authoring/picture_encoder.h"
+#include "files/file_io.h"
 #include "frontends/headless/headless.h"
-#include "frontends/headless/png.h"
 #include "frontends/headless/script.h"
+#include "image/png.h"
 #include "platform/machine.h"
-#include "tools/zintool/issue_pictures.h"
-#include "tools/zintool/issue_text.h"
 
 namespace tools {
 
+using authoring::ArticlePages;
+using authoring::ContentsEntries;
+using authoring::ContentsPages;
+using authoring::DecodeText;
+using authoring::EncodedText;
+using authoring::EncodeText;
+using authoring::PadBlock;
+using authoring::PlanesFromPng;
+using authoring::Reflow;
+using authoring::ToolError;
+using authoring::WritePicturePng;
+
 namespace {
+
+std::vector<uint8_t> ReadContainer(const fs::path& path) {
+  return files::ReadWhole(path, kMostContainerBytes);
+}
 
 std::string ArticleName(int n) {
   char name[32];
@@ -31,12 +48,13 @@ std::string BlockFile(int n) {
 }
 
 std::string ReadText(const fs::path& path) {
-  const std::vector<uint8_t> bytes = ReadWhole(path);
+  const std::vector<uint8_t> bytes = files::ReadWhole(path, kMostTextBytes);
   return std::string(bytes.begin(), bytes.end());
 }
 
 void WriteText(const fs::path& path, const std::string& text) {
-  WriteAtomically(path, std::vector<uint8_t>(text.begin(), text.end()), false);
+  files::WriteAtomically(path,
+                         std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
 // A block's text without the padding pack adds: trailing spaces at line ends.
@@ -93,38 +111,6 @@ void ReportOn(const IssueData& issue, const std::vector<std::string>& texts, std
 
 }  // namespace
 
-std::vector<uint8_t> ReadWhole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in || fs::is_directory(path)) throw ToolError(path.string() + ": can't read it");
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteAtomically(const fs::path& path, const std::vector<uint8_t>& bytes, bool executable) {
-  const fs::path temporary = path.string() + ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      fs::remove(temporary, ignored);
-      throw ToolError(path.string() + ": can't write it");
-    }
-  }
-  if (executable) {
-    fs::permissions(temporary,
-                    fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
-                    fs::perm_options::add);
-  }
-  std::error_code error;
-  fs::rename(temporary, path, error);
-  if (error) {
-    fs::remove(temporary, error);
-    throw ToolError(path.string() + ": can't write it");
-  }
-}
-
 fs::path DefaultReader() {
   std::error_code error;
   const fs::path self = fs::read_symlink("/proc/self/exe", error);
@@ -138,7 +124,7 @@ SourceIssue LoadSource(const fs::path& folder, const fs::path& intro, const fs::
   for (int n = 0; n < kBlockCount; ++n) {
     const fs::path path = folder / BlockFile(n);
     std::string utf8 = ReadText(path);
-    if (wrap && n > 0) utf8 = Reflow(utf8, kWrapColumns);
+    if (wrap && n > 0) utf8 = Reflow(utf8, authoring::kWrapColumns);
     const EncodedText text = EncodeText(utf8, path.string(), n);
     source.warnings.insert(source.warnings.end(), text.warnings.begin(), text.warnings.end());
     if (n == 0) {
@@ -173,8 +159,8 @@ int Pack(const PackOptions& options, std::ostream& out, std::ostream& err) {
   const SourceIssue source = LoadSource(options.source, options.intro, options.main, options.wrap);
   for (const std::string& warning : source.warnings) err << "warning: " << warning << "\n";
   const fs::path reader = options.reader.empty() ? DefaultReader() : options.reader;
-  const std::vector<uint8_t> executable = ReadWhole(reader);
-  WriteAtomically(options.output, BuildContainer(executable, source.data), true);
+  const std::vector<uint8_t> executable = ReadContainer(reader);
+  files::WriteAtomically(options.output, BuildContainer(executable, source.data), true);
   out << "wrote " << options.output.string() << ": " << executable.size() << " bytes of reader, "
       << kDataBytes << " bytes of issue\n";
   return 0;
@@ -190,7 +176,7 @@ int Check(const fs::path& path, std::ostream& out, std::ostream&) {
   }
   IssueData issue;
   try {
-    issue = SplitContainer(ReadWhole(path));
+    issue = SplitContainer(ReadContainer(path));
   } catch (const std::invalid_argument& e) {
     throw ToolError(path.string() + ": " + e.what());
   }
@@ -213,7 +199,7 @@ int Check(const fs::path& path, std::ostream& out, std::ostream&) {
 int Extract(const fs::path& container, const fs::path& folder, std::ostream& out, std::ostream&) {
   IssueData issue;
   try {
-    issue = SplitContainer(ReadWhole(container));
+    issue = SplitContainer(ReadContainer(container));
   } catch (const std::invalid_argument& e) {
     throw ToolError(container.string() + ": " + e.what());
   }
@@ -237,7 +223,7 @@ int Extract(const fs::path& container, const fs::path& folder, std::ostream& out
 
 int Preview(const fs::path& container, const std::string& script, const fs::path& folder,
             const std::vector<uint64_t>& frames, bool mouse, std::ostream& out, std::ostream& err) {
-  const std::vector<uint8_t> bytes = ReadWhole(container);
+  const std::vector<uint8_t> bytes = ReadContainer(container);
   std::vector<frontend::ScriptEvent> events;
   try {
     events = frontend::ParseScript(script);
@@ -249,7 +235,7 @@ int Preview(const fs::path& container, const std::string& script, const fs::path
   const fs::path run =
       fs::temp_directory_path() / ("zintool-preview-" + std::to_string(::getpid()));
   fs::create_directories(run);
-  WriteAtomically(run / "zintal01.exe", bytes, false);
+  files::WriteAtomically(run / "zintal01.exe", bytes, false);
 
   frontend::HeadlessFrontEnd front;
   platform::MachineConfig config;
@@ -269,7 +255,7 @@ int Preview(const fs::path& container, const std::string& script, const fs::path
     }
     auto& screen = front.Screen();
     const std::string written =
-        frontend::WriteIndexedPng(folder / safe, 640, 480, screen.Indices(), screen.Colours());
+        image::WriteIndexedPng(folder / safe, 640, 480, screen.Indices(), screen.Colours());
     if (!written.empty()) problem = written;
     out << (folder / safe).string() << "\n";
   };
@@ -295,16 +281,17 @@ int Preview(const fs::path& container, const std::string& script, const fs::path
 
 int Graft(const fs::path& old, const fs::path& output, const fs::path& reader, std::ostream& out,
           std::ostream&) {
-  const std::vector<uint8_t> bytes = ReadWhole(old);
-  if (bytes.size() < static_cast<size_t>(kDataBytes)) {
-    throw ToolError(old.string() + ": " + std::to_string(bytes.size()) +
-                    " bytes, shorter than the " + std::to_string(kDataBytes) +
-                    " bytes of an issue's data");
+  const std::vector<uint8_t> bytes = ReadContainer(old);
+  std::span<const uint8_t> data;
+  try {
+    data = DataTail(bytes);
+  } catch (const std::invalid_argument& e) {
+    throw ToolError(old.string() + ": " + e.what());
   }
-  std::vector<uint8_t> file = ReadWhole(reader.empty() ? DefaultReader() : reader);
+  std::vector<uint8_t> file = ReadContainer(reader.empty() ? DefaultReader() : reader);
   const size_t readerBytes = file.size();
-  file.insert(file.end(), bytes.end() - kDataBytes, bytes.end());
-  WriteAtomically(output, file, true);
+  file.insert(file.end(), data.begin(), data.end());
+  files::WriteAtomically(output, file, true);
   out << "wrote " << output.string() << ": " << readerBytes << " bytes of reader, the last "
       << kDataBytes << " bytes of " << old.string() << "\n";
   return 0;

@@ -6,11 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "container/container_image.h"
+#include "authoring/container_image.h"
+#include "files/file_io.h"
 
 namespace tools {
 
 namespace fs = std::filesystem;
+
+// The most the tool reads of one file: an issue is a few hundred KB, a text a few KB.
+inline constexpr size_t kMostContainerBytes = 64 * files::kMiB;
+inline constexpr size_t kMostTextBytes = 16 * files::kMiB;
 
 struct SourceIssue {
   IssueData data;
@@ -38,8 +43,5 @@ int Graft(const fs::path& old, const fs::path& output, const fs::path& reader, s
 
 // The native reader beside the running tool.
 fs::path DefaultReader();
-// Writes a file whole or not at all: a temporary beside it, then a rename.
-void WriteAtomically(const fs::path& path, const std::vector<uint8_t>& bytes, bool executable);
-std::vector<uint8_t> ReadWhole(const fs::path& path);
 
 }  // namespace tools

@@ -4,8 +4,8 @@
 #include <iostream>
 #include <sstream>
 
+#include "authoring/issue_text.h"
 #include "tools/zintool/commands.h"
-#include "tools/zintool/issue_text.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"Make, inspect, preview and port issues of the reader (zintal01.exe)."};
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
       return tools::Preview(previewFrom, script, previewTo, frames, !noMouse, std::cout, std::cerr);
     }
     if (*graftCommand) return tools::Graft(graftFrom, graftTo, graftReader, std::cout, std::cerr);
-  } catch (const tools::ToolError& e) {
+  } catch (const authoring::ToolError& e) {
     std::cerr << "zintool: " << e.what() << "\n";
     return 1;
   } catch (const std::exception& e) {

@@ -1,13 +1,13 @@
-#include "tools/zintool/issue_text.h"
+#include "authoring/issue_text.h"
 
 #include <algorithm>
 
-#include "container/code_page_437.h"
+#include "authoring/code_page_437.h"
 #include "reader/article_viewer.h"
 #include "reader/contents_page.h"
 #include "reader/text_block.h"
 
-namespace tools {
+namespace authoring {
 
 namespace {
 
@@ -189,19 +189,22 @@ std::string PadBlock(const std::string& bytes, int block, uint16_t slot,
       pos = scan.next;
     }
   } else {
-    // Follow the reader's cut so each line knows its column.
-    while (pos < view.size) {
-      for (int n = 0; n < kLinesPerArticlePage && pos < view.size; ++n) {
-        const LineScan scan = ScanLine(view, pos);
-        const int limit = n < 20 ? kScreenColumns : kArticleColumn;
-        const bool isMarker = scan.end == pos && pos < view.size && view.bytes[pos] == 1;
-        lines.push_back({scan.end, isMarker ? 0 : std::max(0, limit - int(scan.end - pos))});
-        pos = scan.next;
-        if (IsPageBreak(view, pos)) {
+    // Each line knows its column from the viewer's own cut: rows 0..19 of a page are the left
+    // column, the rest the right. The marker that ends a page takes no spaces.
+    const ArticleCut cut = CutArticlePages(view);
+    for (int k = 1; k <= cut.pageCount; ++k) {
+      const uint32_t end = k < cut.pageCount ? cut.pageStart[k + 1] : view.size;
+      uint32_t pos = cut.pageStart[k];
+      for (int n = 0; pos < end; ++n) {
+        if (pos + 3 == end && IsPageBreak(view, pos)) {
           lines.push_back({pos, 0});
-          pos += 3;
           break;
         }
+        const LineScan scan = ScanLine(view, pos);
+        const int limit = n % kLinesPerArticlePage < kGridRows ? kScreenColumns : kArticleColumn;
+        lines.push_back(
+            {scan.end, IsPageBreak(view, pos) ? 0 : std::max(0, limit - int(scan.end - pos))});
+        pos = scan.next;
       }
     }
   }
@@ -264,17 +267,15 @@ std::string DecodeText(const std::string& bytes, int block) {
 }
 
 int ArticlePages(const std::string& bytes) {
-  CutArticle(View(bytes));
-  return articlePageCount;
+  return CutArticlePages(View(bytes)).pageCount;
 }
 
 int ContentsEntries(const std::string& bytes) {
-  return static_cast<int>(CutContents(View(bytes)));
+  return static_cast<int>(CutContentsPages(View(bytes)).entries);
 }
 
 int ContentsPages(const std::string& bytes) {
-  CutContents(View(bytes));
-  return contentsPageCount;
+  return CutContentsPages(View(bytes)).pageCount;
 }
 
-}  // namespace tools
+}  // namespace authoring

@@ -1,15 +1,21 @@
 #pragma once
-// Screens as indexed PNG files: the 16 colour indices with the DAC colours as the palette.
+// Pictures as PNG files: screens written as indexed PNGs of the 16 colour indices with the DAC
+// colours as the palette, and any PNG read as pixels. Files are written whole or not at all and
+// read only when they are regular files of at most 16 MiB.
 #include <cstdint>
 #include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
 
-namespace frontend {
+#include "files/file_io.h"
+
+namespace image {
+
+inline constexpr size_t kMostPngBytes = 16 * files::kMiB;
 
 // Writes a width x height picture of indices 0..15; `palette` holds 16 0xAARRGGBB colours.
-// Returns an empty string on success, else what went wrong.
+// Returns an empty string on success, else one line naming the file and what went wrong.
 std::string WriteIndexedPng(const std::filesystem::path& path, int width, int height,
                             std::span<const uint8_t> indices, std::span<const uint32_t> palette);
 
@@ -17,8 +23,8 @@ std::string WriteIndexedPng(const std::filesystem::path& path, int width, int he
 std::string WriteRgbPng(const std::filesystem::path& path, int width, int height,
                         std::span<const uint32_t> pixels);
 
-// A picture read from a PNG file: 0xAARRGGBB pixels, and for palette files the indices and
-// palette as stored.
+// A picture read from a PNG file: 0xAARRGGBB pixels (alpha as stored, 0xFF without one), and
+// for palette files the indices and palette as stored.
 struct PngPicture {
   int width = 0, height = 0;
   std::vector<uint32_t> pixels;
@@ -27,7 +33,7 @@ struct PngPicture {
   std::vector<uint32_t> palette;
 };
 
-// Returns an empty string on success, else what went wrong.
+// Returns an empty string on success, else one line naming the file and what went wrong.
 std::string ReadPng(const std::filesystem::path& path, PngPicture& picture);
 
-}  // namespace frontend
+}  // namespace image

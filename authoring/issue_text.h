@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace tools {
+namespace authoring {
 
 // One clear line: which file, which block, which line, and what is wrong.
 struct ToolError : std::runtime_error {
@@ -43,4 +43,4 @@ int ArticlePages(const std::string& bytes);
 int ContentsEntries(const std::string& bytes);
 int ContentsPages(const std::string& bytes);
 
-}  // namespace tools
+}  // namespace authoring

@@ -1,5 +1,5 @@
 #pragma once
-// The inverse of the decoder, for the tools and tests: four planes of 38,400 bytes to a stream.
+// The inverse of the decoder, for the tools and tests: the four planes to a stream.
 // Stretches of four or more equal bytes and every 65h byte become runs (at most 255 bytes
 // each), everything else stays literal, and no run crosses a plane's end.
 #include <array>
@@ -7,7 +7,9 @@
 #include <span>
 #include <vector>
 
-using PlaneSet = std::array<std::array<uint8_t, 38400>, 4>;
+#include "container/picture_decoder.h"
+
+using PlaneSet = std::array<std::array<uint8_t, kPlaneBytes>, 4>;
 
 std::vector<uint8_t> EncodePicture(const PlaneSet& planes);
 // Decodes a stream into plane arrays without a machine (for the tools); returns false when the

@@ -20,6 +20,9 @@ struct IssueData {
 std::vector<uint8_t> BuildData(const IssueData& issue);
 std::vector<uint8_t> BuildContainer(std::span<const uint8_t> executable, const IssueData& issue);
 
+// The issue's data: the container's last 145,577 bytes. Throws std::invalid_argument when the
+// file is shorter than that.
+std::span<const uint8_t> DataTail(std::span<const uint8_t> container);
 // Splits the data tail of a container into its parts; the streams come back at their full
 // region lengths. Throws std::invalid_argument when the file is shorter than the data.
 IssueData SplitContainer(std::span<const uint8_t> container);

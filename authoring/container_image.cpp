@@ -1,4 +1,4 @@
-#include "container/container_image.h"
+#include "authoring/container_image.h"
 
 #include <stdexcept>
 
@@ -37,13 +37,17 @@ std::vector<uint8_t> BuildContainer(std::span<const uint8_t> executable, const I
   return file;
 }
 
-IssueData SplitContainer(std::span<const uint8_t> container) {
+std::span<const uint8_t> DataTail(std::span<const uint8_t> container) {
   if (container.size() < static_cast<size_t>(kDataBytes)) {
     throw std::invalid_argument("the file is " + std::to_string(container.size()) +
                                 " bytes, shorter than the " + std::to_string(kDataBytes) +
                                 " bytes of an issue's data");
   }
-  const auto data = container.subspan(container.size() - kDataBytes);
+  return container.subspan(container.size() - kDataBytes);
+}
+
+IssueData SplitContainer(std::span<const uint8_t> container) {
+  const auto data = DataTail(container);
   IssueData issue;
   issue.introStream.assign(data.begin(), data.begin() + kIntroRegionBytes);
   issue.mainStream.assign(data.begin() + kIntroRegionBytes,

@@ -1,4 +1,4 @@
-#include "container/picture_encoder.h"
+#include "authoring/picture_encoder.h"
 
 #include "container/picture_decoder.h"
 

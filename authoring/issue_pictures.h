@@ -3,10 +3,10 @@
 // colours at full level) and as the planes the streams code.
 #include <filesystem>
 
-#include "container/picture_encoder.h"
+#include "authoring/picture_encoder.h"
 #include "screen/palette.h"
 
-namespace tools {
+namespace authoring {
 
 // Throws ToolError naming the file, the first wrong pixel and how many there are.
 PlaneSet PlanesFromPng(const std::filesystem::path& path, const PaletteTable& palette,
@@ -16,4 +16,4 @@ void WritePicturePng(const std::filesystem::path& path, const PlaneSet& planes,
 // The palette's colour at full level, as 0xAARRGGBB.
 uint32_t FullLevelPixel(const PaletteTable& palette, int colour);
 
-}  // namespace tools
+}  // namespace authoring

@@ -1,12 +1,12 @@
-#include "tools/zintool/issue_pictures.h"
+#include "authoring/issue_pictures.h"
 
 #include <cstdlib>
 
-#include "frontends/headless/png.h"
+#include "authoring/issue_text.h"
+#include "image/png.h"
 #include "platform/scan_out.h"
-#include "tools/zintool/issue_text.h"
 
-namespace tools {
+namespace authoring {
 
 namespace {
 
@@ -35,8 +35,8 @@ uint32_t FullLevelPixel(const PaletteTable& palette, int colour) {
 
 PlaneSet PlanesFromPng(const std::filesystem::path& path, const PaletteTable& palette,
                        bool mainScreen) {
-  frontend::PngPicture picture;
-  const std::string problem = frontend::ReadPng(path, picture);
+  image::PngPicture picture;
+  const std::string problem = image::ReadPng(path, picture);
   if (!problem.empty()) throw ToolError(problem);
   if (picture.width != 640 || picture.height != 480) {
     throw ToolError(path.string() + ": the picture is " + std::to_string(picture.width) + "x" +
@@ -92,8 +92,8 @@ void WritePicturePng(const std::filesystem::path& path, const PlaneSet& planes,
   }
   std::vector<uint32_t> colours(16);
   for (int i = 0; i < 16; ++i) colours[i] = FullLevelPixel(palette, i);
-  const std::string problem = frontend::WriteIndexedPng(path, 640, 480, indices, colours);
+  const std::string problem = image::WriteIndexedPng(path, 640, 480, indices, colours);
   if (!problem.empty()) throw ToolError(problem);
 }
 
-}  // namespace tools
+}  // namespace authoring

@@ -1,0 +1,44 @@
+#pragma once
+// Whole files in and out, for the tools and the screenshots. Reading never blocks and never
+// takes more than a cap: only regular files are read, opened without waiting (a FIFO or a
+// device is refused, not waited on). Writing goes to a temporary beside the target that is
+// renamed over it once every byte is on disk, so a file is written whole or not at all; a
+// symbolic link is followed and its target replaced, and a target that exists but is not a
+// regular file is refused. Every failure is a FileError of one line: the file, what was being
+// done, and the system's reason.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace files {
+
+struct FileError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+inline constexpr size_t kMiB = size_t{1} << 20;
+
+// "PATH: can't DOING: REASON", the form of every message.
+std::string Problem(const std::filesystem::path& path, const std::string& doing,
+                    const std::string& reason);
+// The same with the reason for an errno value.
+std::string SystemProblem(const std::filesystem::path& path, const std::string& doing, int error);
+
+// The whole of a regular file of at most `cap` bytes.
+std::vector<uint8_t> ReadWhole(const std::filesystem::path& path, size_t cap);
+
+// Where a write to `path` lands: the end of its chain of symbolic links.
+std::filesystem::path WriteTarget(const std::filesystem::path& path);
+// Throws unless `path` can be replaced by a regular file: it is one, or it does not exist.
+void RequireReplaceable(const std::filesystem::path& path);
+
+// Writes `bytes` as the file at `path` (or at the end of its links), whole or not at all. A file
+// that is replaced keeps its permissions; a new one gets the usual ones (and execute bits).
+void WriteAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes,
+                     bool executable = false);
+
+}  // namespace files

@@ -1,0 +1,198 @@
+#include "image/png.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace image {
+
+namespace {
+
+constexpr png_uint_32 kMostSide = 8192;  // a bigger picture is no picture of ours
+
+struct Input {
+  std::span<const uint8_t> bytes;
+  size_t at = 0;
+};
+
+void ReadBytes(png_structp png, png_bytep out, size_t count) {
+  auto* input = static_cast<Input*>(png_get_io_ptr(png));
+  if (input->bytes.size() - input->at < count) png_error(png, "the file ends early");
+  std::memcpy(out, input->bytes.data() + input->at, count);
+  input->at += count;
+}
+
+void WriteBytes(png_structp png, png_bytep data, size_t count) {
+  auto* output = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  output->insert(output->end(), data, data + count);
+}
+
+void Flush(png_structp) {}
+
+// libpng's own message for the error that ended a run, kept for the caller.
+void KeepMessage(png_structp png, png_const_charp message) {
+  auto* kept = static_cast<std::string*>(png_get_error_ptr(png));
+  if (kept) *kept = message;
+  png_longjmp(png, 1);
+}
+
+void Quiet(png_structp, png_const_charp) {}
+
+// Encodes ready-made rows as a PNG file in memory, then writes it whole or not at all.
+std::string WriteRows(const std::filesystem::path& path, int width, int height, int bitDepth,
+                      int colourType, std::span<const uint32_t> palette,
+                      const std::vector<png_byte>& bytes, size_t rowBytes) {
+  std::string message;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &message, &KeepMessage, &Quiet);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    return files::Problem(path, "write", "out of memory");
+  }
+  std::vector<uint8_t> file;
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return files::Problem(path, "write", "libpng: " + message);
+  }
+  png_set_write_fn(png, &file, &WriteBytes, &Flush);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
+               bitDepth, colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  std::vector<png_color> colours;
+  for (uint32_t c : palette) {
+    colours.push_back(
+        {static_cast<png_byte>(c >> 16), static_cast<png_byte>(c >> 8), static_cast<png_byte>(c)});
+  }
+  if (!colours.empty()) png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y) png_write_row(png, bytes.data() + rowBytes * y);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  try {
+    files::WriteAtomically(path, file);
+  } catch (const files::FileError& e) {
+    return e.what();
+  }
+  return {};
+}
+
+// Decodes a PNG file's bytes; throws nothing, returns libpng's complaint or an empty string.
+std::string Decode(std::span<const uint8_t> bytes, PngPicture& picture) {
+  if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return "not a PNG file";
+  std::string message;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &message, &KeepMessage, &Quiet);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    return "out of memory";
+  }
+  Input input{bytes};
+  std::vector<png_byte> raw;
+  std::vector<png_bytep> rows;
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return "not a PNG file libpng can read (" + message + ")";
+  }
+  png_set_read_fn(png, &input, &ReadBytes);
+  png_set_user_limits(png, kMostSide, kMostSide);
+  png_read_info(png, info);
+  const int width = static_cast<int>(png_get_image_width(png, info));
+  const int height = static_cast<int>(png_get_image_height(png, info));
+  const int colourType = png_get_color_type(png, info);
+  picture.width = width;
+  picture.height = height;
+  picture.indexed = colourType == PNG_COLOR_TYPE_PALETTE;
+  picture.palette.clear();
+  if (picture.indexed) {
+    png_colorp colours = nullptr;
+    int count = 0;
+    png_get_PLTE(png, info, &colours, &count);
+    png_bytep alphas = nullptr;
+    int alphaCount = 0;
+    if (png_get_valid(png, info, PNG_INFO_tRNS)) {
+      png_get_tRNS(png, info, &alphas, &alphaCount, nullptr);
+    }
+    for (int i = 0; i < count; ++i) {
+      const uint32_t alpha = i < alphaCount ? alphas[i] : 0xFF;
+      picture.palette.push_back(alpha << 24 | colours[i].red << 16 | colours[i].green << 8 |
+                                colours[i].blue);
+    }
+    png_set_packing(png);  // one index per byte
+  } else {
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);  // RGBA throughout
+  }
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  const size_t rowBytes = png_get_rowbytes(png, info);
+  raw.resize(rowBytes * height);
+  rows.resize(height);
+  for (int y = 0; y < height; ++y) rows[y] = raw.data() + rowBytes * y;
+  png_read_image(png, rows.data());
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+
+  picture.pixels.assign(static_cast<size_t>(width) * height, 0xFF000000u);
+  picture.indices.clear();
+  if (picture.indexed) picture.indices.resize(static_cast<size_t>(width) * height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const size_t at = static_cast<size_t>(y) * width + x;
+      if (picture.indexed) {
+        const uint8_t index = rows[y][x];
+        picture.indices[at] = index;
+        picture.pixels[at] = index < picture.palette.size() ? picture.palette[index] : 0xFF000000u;
+      } else {
+        const png_byte* p = rows[y] + x * 4;
+        picture.pixels[at] = uint32_t{p[3]} << 24 | p[0] << 16 | p[1] << 8 | p[2];
+      }
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string WriteIndexedPng(const std::filesystem::path& path, int width, int height,
+                            std::span<const uint8_t> indices, std::span<const uint32_t> palette) {
+  const size_t rowBytes = static_cast<size_t>(width + 1) / 2;
+  std::vector<png_byte> bytes(rowBytes * height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; x += 2) {
+      const uint8_t left = indices[y * width + x] & 0x0F;
+      const uint8_t right = x + 1 < width ? indices[y * width + x + 1] & 0x0F : 0;
+      bytes[rowBytes * y + x / 2] = static_cast<png_byte>(left << 4 | right);
+    }
+  }
+  return WriteRows(path, width, height, 4, PNG_COLOR_TYPE_PALETTE,
+                   palette.first(std::min<size_t>(16, palette.size())), bytes, rowBytes);
+}
+
+std::string WriteRgbPng(const std::filesystem::path& path, int width, int height,
+                        std::span<const uint32_t> pixels) {
+  const size_t rowBytes = static_cast<size_t>(width) * 3;
+  std::vector<png_byte> bytes(rowBytes * height);
+  for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) {
+    bytes[i * 3] = static_cast<png_byte>(pixels[i] >> 16);
+    bytes[i * 3 + 1] = static_cast<png_byte>(pixels[i] >> 8);
+    bytes[i * 3 + 2] = static_cast<png_byte>(pixels[i]);
+  }
+  return WriteRows(path, width, height, 8, PNG_COLOR_TYPE_RGB, {}, bytes, rowBytes);
+}
+
+std::string ReadPng(const std::filesystem::path& path, PngPicture& picture) {
+  std::vector<uint8_t> bytes;
+  try {
+    bytes = files::ReadWhole(path, kMostPngBytes);
+  } catch (const files::FileError& e) {
+    return e.what();
+  }
+  const std::string problem = Decode(bytes, picture);
+  return problem.empty() ? problem : files::Problem(path, "read the picture", problem);
+}
+
+}  // namespace image
