@@ -48,6 +48,25 @@ TEST(Viewport, WindowPositionsFloorAndClampToTheScreen) {
   EXPECT_EQ(frontend::WholeScale(600, 400), 1);
 }
 
+TEST(Viewport, SharpScalingGoesToTheLargestWholeMultiple) {
+  struct Case {
+    Rect place;
+    int whole;
+    bool exact;
+  };
+  const Case cases[] = {
+      {{0, 0, 1280, 960}, 2, true},
+      {{0, 0, 1333, 1000}, 2, false},  // 2x, then a smooth pass for the rest
+      {{0, 0, 400, 300}, 1, false},    // smaller than the screen: one smooth pass down
+      {{0, 0, 640, 480}, 1, true},
+  };
+  for (const Case& c : cases) {
+    const frontend::Scaling scaling = frontend::ScalingFor(c.place);
+    EXPECT_EQ(scaling.whole, c.whole) << c.place.w;
+    EXPECT_EQ(scaling.exact, c.exact) << c.place.w;
+  }
+}
+
 TEST(KeyMap, SetOneCodes) {
   struct Case {
     SDL_Scancode host;
