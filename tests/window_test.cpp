@@ -147,16 +147,18 @@ TEST_F(WindowTest, KeysAutoRepeatAndFocusLoss) {
   EXPECT_NE(std::find(bytes.begin() + 3, bytes.end(), 0x9E), bytes.end());
 }
 
-TEST_F(WindowTest, CapturingClickIsSwallowed) {
+TEST_F(WindowTest, CapturingClickAlsoReachesTheReader) {
   platform::Registers reset{};  // the driver's reset, as the program makes it at start-up
   platform::MachineInternals(*machine_).mouse.Call(reset);
-  window_.Handle(Click(SDL_BUTTON_LEFT, true));
+  const auto buttons = [&] { return platform::MachineInternals(*machine_).mouse.Buttons(); };
+  window_.Handle(Click(SDL_BUTTON_RIGHT, true));
   EXPECT_TRUE(window_.Captured());
-  EXPECT_EQ(platform::MachineInternals(*machine_).mouse.Buttons(), 0)
-      << "the capturing click never reaches the reader";
-  window_.Handle(Click(SDL_BUTTON_LEFT, false));
+  EXPECT_EQ(buttons(), 2) << "the capturing click is the reader's too";
+  window_.Handle(Click(SDL_BUTTON_RIGHT, false));
+  EXPECT_EQ(buttons(), 0);
   window_.Handle(Click(SDL_BUTTON_LEFT, true));
-  EXPECT_EQ(platform::MachineInternals(*machine_).mouse.Buttons(), 1);
+  EXPECT_EQ(buttons(), 1);
+  window_.Handle(Click(SDL_BUTTON_LEFT, false));
   window_.Handle(Key(SDL_SCANCODE_LCTRL, true));
   SDL_SetModState(KMOD_LCTRL);
   window_.Handle(Key(SDL_SCANCODE_F10, true));

@@ -177,10 +177,7 @@ void SdlFrontEnd::Handle(const SDL_Event& event) {
       if (capture_.Captured()) {
         machine_->MouseMotion(event.motion.xrel, event.motion.yrel);
       } else {
-        int x = 0, y = 0;
-        const double ratio = PixelsPerPoint();
-        WindowToScreen(ScreenPlace(), event.motion.x * ratio, event.motion.y * ratio, x, y);
-        machine_->MouseMoveTo(x, y);
+        MoveToWindowPoint(event.motion.x, event.motion.y);
       }
       lastPointerX_ = machine_->Screen().PointerX();
       lastPointerY_ = machine_->Screen().PointerY();
@@ -210,13 +207,22 @@ void SdlFrontEnd::HandleButton(const SDL_MouseButtonEvent& button) {
     return;
   }
   if (!capture_.Captured() && down && button.button != SDL_BUTTON_MIDDLE) {
-    SetCaptured(true);  // the capturing click is the window's, not the reader's
-    return;
+    // The reader's pointer already stands under the host pointer, so the capturing click is
+    // also the reader's, where it was made.
+    MoveToWindowPoint(button.x, button.y);
+    SetCaptured(true);
   }
   const int which = button.button == SDL_BUTTON_LEFT    ? 0
                     : button.button == SDL_BUTTON_RIGHT ? 1
                                                         : 2;
   if (capture_.Captured() || !down) machine_->MouseButton(which, down);
+}
+
+void SdlFrontEnd::MoveToWindowPoint(int windowX, int windowY) {
+  int x = 0, y = 0;
+  const double ratio = PixelsPerPoint();
+  WindowToScreen(ScreenPlace(), windowX * ratio, windowY * ratio, x, y);
+  machine_->MouseMoveTo(x, y);
 }
 
 void SdlFrontEnd::SetCaptured(bool captured) {

@@ -40,6 +40,8 @@ class SdlFrontEnd : public platform::FrontEnd {
  private:
   void HandleKey(const SDL_KeyboardEvent& key);
   void HandleButton(const SDL_MouseButtonEvent& button);
+  // An uncaptured host pointer's place (in points) to the machine's pointer.
+  void MoveToWindowPoint(int windowX, int windowY);
   void ReleaseEverything();
   void SetCaptured(bool captured);
   void ToggleFullscreen();
