@@ -9,13 +9,19 @@
 
 #include "frontends/headless/png.h"
 #include "frontends/sdl/key_map.h"
+#include "frontends/sdl/screenshot_file.h"
+#include "frontends/sdl/window_icon.h"
 #include "platform/run_time.h"
 
 namespace frontend {
 
+namespace fs = std::filesystem;
+
 namespace {
 
-constexpr const char* kTitle = "zintal01";
+constexpr const char* kReader = "PLANE ZERO reader";
+// The window's class, as the desktop entry's StartupWMClass names it.
+constexpr const char* kWindowClass = "zintal";
 constexpr int kWidth = 640, kHeight = 480;
 
 }  // namespace
@@ -23,7 +29,10 @@ constexpr int kWidth = 640, kHeight = 480;
 SdlFrontEnd::SdlFrontEnd() = default;
 SdlFrontEnd::~SdlFrontEnd() = default;
 
-bool SdlFrontEnd::Open(std::string& error) {
+bool SdlFrontEnd::Open(std::string& error, const WindowOptions& options) {
+  title_ = options.title + " - " + kReader;
+  ::setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
+  ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
   SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_MODE_WARP, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // By default frames go straight into the window's framebuffer, scaled here: without a GPU
@@ -39,8 +48,8 @@ bool SdlFrontEnd::Open(std::string& error) {
   SDL_Rect usable{0, 0, kWidth, kHeight};
   SDL_GetDisplayUsableBounds(0, &usable);
   // Leave room for the window's frame.
-  const int scale = WholeScale(usable.w, usable.h - 64);
-  window_.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  const int scale = options.scale > 0 ? options.scale : WholeScale(usable.w, usable.h - 64);
+  window_.reset(SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  kWidth * scale, kHeight * scale,
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
   if (!window_) {
@@ -48,6 +57,12 @@ bool SdlFrontEnd::Open(std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_.get(), kWidth / 2, kHeight / 2);
+  if (options.icon.size() == kIconSize * kIconSize) {
+    SdlPtr<SDL_Surface> icon(
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(options.icon.data()), kIconSize,
+                                           kIconSize, 32, kIconSize * 4, SDL_PIXELFORMAT_ARGB8888));
+    if (icon) SDL_SetWindowIcon(window_.get(), icon.get());
+  }
   presenter_ = MakePresenter(window_.get(), renderer, error);
   if (!presenter_) return false;
   SDL_ShowCursor(SDL_DISABLE);
@@ -55,6 +70,7 @@ bool SdlFrontEnd::Open(std::string& error) {
   frequency_ = SDL_GetPerformanceFrequency();
   start_ = SDL_GetPerformanceCounter();
   UpdateTitle();
+  if (options.fullscreen) ToggleFullscreen();
   return true;
 }
 
@@ -232,9 +248,8 @@ void SdlFrontEnd::SetCaptured(bool captured) {
 void SdlFrontEnd::ToggleFullscreen() {
   const bool fullscreen = !capture_.Pinned();
   SDL_SetWindowFullscreen(window_.get(), fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  const bool wasCaptured = capture_.Captured();
   capture_.Pin(fullscreen);
-  if (capture_.Captured() != wasCaptured) UpdateTitle();
+  UpdateTitle();  // the hint changes even when capture does not
   exposed_ = true;
 }
 
@@ -256,23 +271,20 @@ void SdlFrontEnd::FollowProgramPointer() {
 
 void SdlFrontEnd::SaveScreenshot() {
   scanOut_.Update(machine_->Screen());
-  std::string name;
-  for (int n = 1;; ++n) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "zintal%03d.png", n);
-    if (!std::filesystem::exists(buffer)) {
-      name = buffer;
-      break;
-    }
+  std::string problem;
+  fs::path path;
+  if (const fs::path folder = ScreenshotFolder(problem); !folder.empty()) {
+    path = TakeScreenshotName(folder, problem);
   }
-  const std::string problem =
-      WriteIndexedPng(name, kWidth, kHeight, scanOut_.Indices(), scanOut_.Colours());
-  UpdateTitle(problem.empty() ? "saved " + name : problem);
+  if (!path.empty()) {
+    problem = WriteIndexedPng(path, kWidth, kHeight, scanOut_.Indices(), scanOut_.Colours());
+  }
+  UpdateTitle(problem.empty() ? "saved " + path.string() : problem);
   titleFlashUntil_ = HostTicks() + 2 * platform::kTicksPerSecond;
 }
 
 void SdlFrontEnd::UpdateTitle(const std::string& flash) {
-  std::string title = kTitle;
+  std::string title = title_;
   if (!flash.empty()) {
     title += " - " + flash;
   } else if (capture_.Pinned()) {

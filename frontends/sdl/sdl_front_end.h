@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 
 #include "frontends/sdl/mouse_capture.h"
@@ -20,12 +21,19 @@
 
 namespace frontend {
 
+struct WindowOptions {
+  std::string title = "zintal01.exe";  // the file name
+  bool fullscreen = false;
+  int scale = 0;  // the window at this multiple of 640x480; 0: the largest that fits
+  std::span<const uint32_t> icon;  // 64x64 0xAARRGGBB pixels, or none
+};
+
 class SdlFrontEnd : public platform::FrontEnd {
  public:
   SdlFrontEnd();
   ~SdlFrontEnd() override;
   // False with a message when no window can be opened.
-  bool Open(std::string& error);
+  bool Open(std::string& error, const WindowOptions& options = {});
   void Attach(platform::Machine& machine) { machine_ = &machine; }
 
   uint64_t HostTicks() override;
@@ -67,6 +75,7 @@ class SdlFrontEnd : public platform::FrontEnd {
   bool exposed_ = true;
   std::set<int> heldKeys_;
   int lastPointerX_ = -1, lastPointerY_ = -1;
+  std::string title_;
   uint64_t titleFlashUntil_ = 0;
   // With ZINTAL_FRAME_LOG set: one line per presented retrace (frame, wall-clock seconds,
   // whether the palette changed), for measuring the pacing from outside.

@@ -2,7 +2,11 @@
 // palette, rows 100..439 colour 2 for the text area), as indexed PNG files.
 //
 // usage: mkpictures FOLDER
+//
+// Also the desktop icon, as icon.png and as icon_pixels.inc (its 64x64 0xAARRGGBB pixels, for
+// the window to show).
 #include <cstdio>
+#include <fstream>
 #include <string_view>
 
 #include <vector>
@@ -120,6 +124,10 @@ int main(int argc, char** argv) {
     const std::string problem =
         frontend::WriteIndexedPng(folder / "icon.png", 64, 64, Icon(), colours);
     if (!problem.empty()) throw tools::ToolError(problem);
+    std::ofstream pixels(folder / "icon_pixels.inc");
+    for (uint8_t index : Icon())
+      pixels << "0x" << std::hex << (0xFF000000u | colours[index]) << ",\n";
+    if (!pixels.flush()) throw tools::ToolError("can't write icon_pixels.inc");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "mkpictures: %s\n", e.what());
     return 1;
