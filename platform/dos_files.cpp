@@ -56,13 +56,19 @@ int DosFiles::OpenCount() const {
   return count;
 }
 
+void DosFiles::MapName(std::string name, std::filesystem::path hostPath) {
+  mapped_[std::move(name)] = std::move(hostPath);
+}
+
 DosResult DosFiles::Open(std::string_view name) {
   // A DOS name is a plain name in the current directory: no separators, no NUL.
   if (name.empty() || name.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos) {
     return {dos_error::kPathNotFound};
   }
   if (OpenCount() >= maxHandles_) return {dos_error::kTooManyOpenFiles};
-  const std::filesystem::path path = currentDirectory_ / std::string(name);
+  const auto mapped = mapped_.find(name);
+  const std::filesystem::path path =
+      mapped != mapped_.end() ? mapped->second : currentDirectory_ / std::string(name);
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return {ErrorFromErrno(errno)};
   struct stat info {};

@@ -4,6 +4,8 @@
 // numbers, made from the host's errors.
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -36,6 +38,9 @@ class DosFiles {
   DosFiles(const DosFiles&) = delete;
   DosFiles& operator=(const DosFiles&) = delete;
 
+  // From now on `name` opens the host file at `hostPath` instead of the one in the current
+  // directory.
+  void MapName(std::string name, std::filesystem::path hostPath);
   DosResult Open(std::string_view name);
   DosResult Size(uint16_t handle);
   // Positions past the end are legal, as in DOS; a read there comes back short.
@@ -50,6 +55,7 @@ class DosFiles {
   int HostFd(uint16_t handle) const;
 
   std::filesystem::path currentDirectory_;
+  std::map<std::string, std::filesystem::path, std::less<>> mapped_;
   int maxHandles_;
   std::vector<int> handles_;  // host descriptors; -1 where a handle is free
 };

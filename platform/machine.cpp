@@ -39,6 +39,7 @@ Machine::Machine(FrontEnd& frontEnd, MachineConfig config)
   liveMachines.push_back(this);
   currentMachine = this;
   trace_.enabled = config.trace;
+  for (const auto& [name, path] : config.hostFiles) dos_.MapName(name, path);
   graphics_.ResetForMode();
   dac_.LoadModeDefaults();
 }

@@ -8,7 +8,9 @@
 // the platform's code and to tests).
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <set>
+#include <string>
 
 #include "platform/bios_data_area.h"
 #include "platform/dos_files.h"
@@ -33,6 +35,8 @@ inline constexpr uint8_t kDisplayDisabledBit = 0x01;
 
 struct MachineConfig {
   std::filesystem::path currentDirectory = ".";
+  // DOS names that open a host file elsewhere (a file named on the command line).
+  std::map<std::string, std::filesystem::path> hostFiles;
   bool mousePresent = true;
   uint32_t heapBytes = 512 * 1024;
   int maxFileHandles = 15;

@@ -3,7 +3,8 @@
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev libcli11-dev libgtest-dev
-          libbenchmark-dev console-setup-linux xvfb xdotool x11-apps)
+          libbenchmark-dev console-setup-linux xvfb xdotool x11-apps lintian
+          desktop-file-utils appstream xdg-user-dirs)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -178,4 +178,21 @@ TEST(StartUp, DataAreFoundFromTheEndWhateverIsInFront) {
   }
 }
 
+TEST(StartUp, TheFixedNameOpensTheHostFileItIsMappedTo) {
+  const testing_support::TempDir elsewhere;
+  const std::filesystem::path issue = elsewhere.Path() / "mine.exe";
+  testing_support::WriteFile(
+      issue, BuildContainer(std::vector<uint8_t>(300, 0x4D), testing_support::DefaultIssue()));
+  struct Case {
+    std::filesystem::path mapTo;
+    int exitCode;
+  };
+  for (const Case& c : {Case{issue, 0}, Case{elsewhere.Path() / "missing.exe", 2}}) {
+    platform::MachineConfig config = Quiet();
+    config.hostFiles["zintal01.exe"] = c.mapTo;
+    Harness h(config, true);  // nothing named zintal01.exe in the current directory
+    EXPECT_EQ(h.Run({}, &StartUpOnly).exitCode, c.exitCode) << c.mapTo;
+  }
+}
+
 }  // namespace

@@ -48,6 +48,25 @@ TEST(Viewport, WindowPositionsFloorAndClampToTheScreen) {
   EXPECT_EQ(frontend::WholeScale(600, 400), 1);
 }
 
+TEST(Viewport, SharpScalingGoesToTheLargestWholeMultiple) {
+  struct Case {
+    Rect place;
+    int whole;
+    bool exact;
+  };
+  const Case cases[] = {
+      {{0, 0, 1280, 960}, 2, true},
+      {{0, 0, 1333, 1000}, 2, false},  // 2x, then a smooth pass for the rest
+      {{0, 0, 400, 300}, 1, false},    // smaller than the screen: one smooth pass down
+      {{0, 0, 640, 480}, 1, true},
+  };
+  for (const Case& c : cases) {
+    const frontend::Scaling scaling = frontend::ScalingFor(c.place);
+    EXPECT_EQ(scaling.whole, c.whole) << c.place.w;
+    EXPECT_EQ(scaling.exact, c.exact) << c.place.w;
+  }
+}
+
 TEST(KeyMap, SetOneCodes) {
   struct Case {
     SDL_Scancode host;
@@ -130,16 +149,18 @@ TEST_F(WindowTest, KeysAutoRepeatAndFocusLoss) {
   EXPECT_NE(std::find(bytes.begin() + 3, bytes.end(), 0x9E), bytes.end());
 }
 
-TEST_F(WindowTest, CapturingClickIsSwallowed) {
+TEST_F(WindowTest, CapturingClickAlsoReachesTheReader) {
   platform::Registers reset{};  // the driver's reset, as the program makes it at start-up
   platform::MachineInternals(*machine_).mouse.Call(reset);
-  window_.Handle(Click(SDL_BUTTON_LEFT, true));
+  const auto buttons = [&] { return platform::MachineInternals(*machine_).mouse.Buttons(); };
+  window_.Handle(Click(SDL_BUTTON_RIGHT, true));
   EXPECT_TRUE(window_.Captured());
-  EXPECT_EQ(platform::MachineInternals(*machine_).mouse.Buttons(), 0)
-      << "the capturing click never reaches the reader";
-  window_.Handle(Click(SDL_BUTTON_LEFT, false));
+  EXPECT_EQ(buttons(), 2) << "the capturing click is the reader's too";
+  window_.Handle(Click(SDL_BUTTON_RIGHT, false));
+  EXPECT_EQ(buttons(), 0);
   window_.Handle(Click(SDL_BUTTON_LEFT, true));
-  EXPECT_EQ(platform::MachineInternals(*machine_).mouse.Buttons(), 1);
+  EXPECT_EQ(buttons(), 1);
+  window_.Handle(Click(SDL_BUTTON_LEFT, false));
   window_.Handle(Key(SDL_SCANCODE_LCTRL, true));
   SDL_SetModState(KMOD_LCTRL);
   window_.Handle(Key(SDL_SCANCODE_F10, true));

@@ -1,24 +1,73 @@
 // The reader: the program on the emulated PC, in a window.
+//
+// usage: zintal-reader [ISSUE] [--fullscreen] [--scale N]
+#include <CLI/CLI.hpp>
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/main.h"
+#include "container/layout.h"
+#include "frontends/sdl/issue_search.h"
 #include "frontends/sdl/sdl_front_end.h"
+#include "frontends/sdl/window_icon.h"
 #include "platform/machine.h"
 
-int main() {
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path Self(const char* argv0) {
+  std::error_code error;
+  const fs::path self = fs::read_symlink("/proc/self/exe", error);
+  return error ? fs::absolute(argv0) : self;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string name = fs::path(argv[0]).filename().string();
+  CLI::App cli{"Reads an issue of a disk magazine in a window. Without ISSUE: " +
+                   std::string(kContainerName) +
+                   " in the current folder, the issue this program carries, or the issue "
+                   "installed with it.",
+               name};
+  std::optional<fs::path> issue;
+  frontend::WindowOptions options;
+  cli.add_option("ISSUE", issue, "A packed issue (an executable with the issue behind it)");
+  cli.add_flag("--fullscreen", options.fullscreen, "Start fullscreen (Alt+Enter toggles)");
+  cli.add_option("--scale", options.scale, "Open the window at N times 640x480")
+      ->check(CLI::Range(1, 16));
+  cli.set_version_flag("--version", std::string(ZINTAL_VERSION));
+  CLI11_PARSE(cli, argc, argv);
+
+  const fs::path self = Self(argv[0]);
+  const frontend::IssueSearch search =
+      frontend::FindIssue(issue, self, self.parent_path() / ZINTAL_INSTALLED_ISSUE);
+  options.title = search.issue.filename().string();
+  options.icon = frontend::WindowIcon();
+
   frontend::SdlFrontEnd window;
   std::string error;
-  if (!window.Open(error)) {
-    std::fprintf(stderr, "zintal01: can't open a window: %s\n", error.c_str());
+  if (!window.Open(error, options)) {
+    std::fprintf(stderr, "%s: can't open a window: %s\n", name.c_str(), error.c_str());
     return 1;
   }
-  platform::Machine machine(window);
+  platform::MachineConfig config;
+  if (!search.mapTo.empty()) config.hostFiles[std::string(kContainerName)] = search.mapTo;
+  platform::Machine machine(window, config);
   window.Attach(machine);
+  int code = 0;
   try {
     app::main();
   } catch (const platform::ProgramEnd& end) {
-    return end.exitCode;
+    code = end.exitCode;
   }
-  return 0;
+  if (code != 0 && !search.found) {
+    std::string places;
+    for (const std::string& place : search.tried) places += (places.empty() ? "" : ", ") + place;
+    std::fprintf(stderr, "%s: can't open an issue: tried %s\n", name.c_str(), places.c_str());
+  }
+  return code;
 }

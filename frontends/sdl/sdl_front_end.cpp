@@ -3,58 +3,53 @@
 #include <time.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
-#include <vector>
 
 #include "image/png.h"
 #include "frontends/sdl/key_map.h"
+#include "frontends/sdl/screenshot_file.h"
+#include "frontends/sdl/window_icon.h"
 #include "platform/run_time.h"
 
 namespace frontend {
 
+namespace fs = std::filesystem;
+
 namespace {
 
-constexpr const char* kTitle = "zintal01";
+constexpr const char* kReader = "PLANE ZERO reader";
+// The window's class, as the desktop entry's StartupWMClass names it.
+constexpr const char* kWindowClass = "zintal";
 constexpr int kWidth = 640, kHeight = 480;
 
 }  // namespace
 
 SdlFrontEnd::SdlFrontEnd() = default;
+SdlFrontEnd::~SdlFrontEnd() = default;
 
-SdlFrontEnd::~SdlFrontEnd() {
-  if (frameLog_) std::fclose(frameLog_);
-  sharpSurface_.reset();
-  sharp_.reset();
-  screen_.reset();
-  renderer_.reset();
-  window_.reset();
-  SDL_Quit();
-}
-
-bool SdlFrontEnd::Open(std::string& error) {
+bool SdlFrontEnd::Open(std::string& error, const WindowOptions& options) {
+  title_ = options.title + " - " + kReader;
+  ::setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
+  ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
   SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_MODE_WARP, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // By default frames go straight into the window's framebuffer, scaled here: without a GPU
   // this costs a fraction of the CPU and memory of a software-rasterised OpenGL context
   // (docs/performance.md). ZINTAL_RENDERER names an SDL render driver to use one instead.
   const char* renderer = std::getenv("ZINTAL_RENDERER");
-  const bool useRenderer = renderer && std::string_view(renderer) != "framebuffer";
-  if (useRenderer) SDL_SetHint(SDL_HINT_RENDER_DRIVER, renderer);
-  if (!useRenderer || std::string_view(renderer) == "software") {
+  if (renderer && std::string_view(renderer) == "framebuffer") renderer = nullptr;
+  if (renderer) SDL_SetHint(SDL_HINT_RENDER_DRIVER, renderer);
+  if (!renderer || std::string_view(renderer) == "software") {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // the X server's shared memory, no GL
   }
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    error = SDL_GetError();
-    return false;
-  }
+  if (!video_.Start(error)) return false;
   SDL_Rect usable{0, 0, kWidth, kHeight};
   SDL_GetDisplayUsableBounds(0, &usable);
   // Leave room for the window's frame.
-  const int scale = WholeScale(usable.w, usable.h - 64);
-  window_.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  const int scale = options.scale > 0 ? options.scale : WholeScale(usable.w, usable.h - 64);
+  window_.reset(SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  kWidth * scale, kHeight * scale,
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
   if (!window_) {
@@ -62,29 +57,20 @@ bool SdlFrontEnd::Open(std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_.get(), kWidth / 2, kHeight / 2);
-  if (useRenderer) {
-    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_TARGETTEXTURE));
-    if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
-    if (!renderer_) {
-      error = SDL_GetError();
-      return false;
-    }
-    screen_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
-                                    SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight));
-    if (!screen_) {
-      error = SDL_GetError();
-      return false;
-    }
-    SDL_SetTextureScaleMode(screen_.get(), SDL_ScaleModeNearest);
-  } else if (!SDL_GetWindowSurface(window_.get())) {
-    error = SDL_GetError();
-    return false;
+  if (options.icon.size() == kIconSize * kIconSize) {
+    SdlPtr<SDL_Surface> icon(
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(options.icon.data()), kIconSize,
+                                           kIconSize, 32, kIconSize * 4, SDL_PIXELFORMAT_ARGB8888));
+    if (icon) SDL_SetWindowIcon(window_.get(), icon.get());
   }
+  presenter_ = MakePresenter(window_.get(), renderer, error);
+  if (!presenter_) return false;
   SDL_ShowCursor(SDL_DISABLE);
-  if (const char* log = std::getenv("ZINTAL_FRAME_LOG")) frameLog_ = std::fopen(log, "w");
+  if (const char* log = std::getenv("ZINTAL_FRAME_LOG")) frameLog_.reset(std::fopen(log, "w"));
   frequency_ = SDL_GetPerformanceFrequency();
   start_ = SDL_GetPerformanceCounter();
   UpdateTitle();
+  if (options.fullscreen) ToggleFullscreen();
   return true;
 }
 
@@ -114,15 +100,12 @@ void SdlFrontEnd::RetraceStarted(uint64_t frame) {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     const uint64_t palette = machine_->Screen().Versions().palette;
-    std::fprintf(frameLog_, "%llu %.6f %d\n", static_cast<unsigned long long>(frame),
+    std::fprintf(frameLog_.get(), "%llu %.6f %d\n", static_cast<unsigned long long>(frame),
                  now.tv_sec + now.tv_nsec / 1e9, palette != loggedPalette_);
-    std::fflush(frameLog_);
+    std::fflush(frameLog_.get());
     loggedPalette_ = palette;
   }
-  if (titleFlashUntil_ && HostTicks() > titleFlashUntil_) {
-    titleFlashUntil_ = 0;
-    UpdateTitle();
-  }
+  EndTitleFlash();
 }
 
 uint64_t SdlFrontEnd::WaitForInput(uint64_t now) {
@@ -132,134 +115,35 @@ uint64_t SdlFrontEnd::WaitForInput(uint64_t now) {
   const int timeoutMs = titleFlashUntil_ ? 250 : -1;
   // One event at a time: a key pressed and released at once is still seen down by a poll.
   if (SDL_WaitEventTimeout(&event, timeoutMs)) Handle(event);
-  if (titleFlashUntil_ && HostTicks() > titleFlashUntil_) {
-    titleFlashUntil_ = 0;
-    UpdateTitle();
-  }
+  EndTitleFlash();
   return now;
 }
 
-void SdlFrontEnd::DrawableSize(int& width, int& height) const {
-  if (renderer_) {
-    SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
-  } else {
-    SDL_GetWindowSizeInPixels(window_.get(), &width, &height);
-  }
+void SdlFrontEnd::EndTitleFlash() {
+  if (!titleFlashUntil_ || HostTicks() <= titleFlashUntil_) return;
+  titleFlashUntil_ = 0;
+  UpdateTitle();
 }
 
 double SdlFrontEnd::PixelsPerPoint() const {
   int ww = 0, wh = 0, ow = 0, oh = 0;
   SDL_GetWindowSize(window_.get(), &ww, &wh);
-  DrawableSize(ow, oh);
+  presenter_->DrawableSize(ow, oh);
   return ww > 0 && ow > 0 ? static_cast<double>(ow) / ww : 1.0;
 }
 
 Rect SdlFrontEnd::ScreenPlace() const {
   int w = 0, h = 0;
-  DrawableSize(w, h);
+  presenter_->DrawableSize(w, h);
   return ScreenRect(w, h);
 }
 
 bool SdlFrontEnd::Present(bool force) {
   const bool changed = scanOut_.Update(machine_->Screen());
   if (!changed && !force && !exposed_) return false;
-  if (renderer_) {
-    PresentWithRenderer();
-  } else {
-    PresentToSurface();
-  }
+  presenter_->Present(scanOut_, exposed_);
   exposed_ = false;
   return true;
-}
-
-void SdlFrontEnd::PresentToSurface() {
-  SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
-  if (!surface) return;
-  const Rect place = ScreenRect(surface->w, surface->h);
-  const int scale = std::max(1, std::min(place.w / kWidth, place.h / kHeight));
-  const bool whole = place.w == kWidth * scale && place.h == kHeight * scale;
-  const bool direct = whole && surface->format->BytesPerPixel == 4 &&
-                      (surface->format->format == SDL_PIXELFORMAT_RGB888 ||
-                       surface->format->format == SDL_PIXELFORMAT_ARGB8888);
-  if (exposed_) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-  const SDL_Rect destination{place.x, place.y, place.w, place.h};
-  if (direct) {
-    // Whole pixels, written straight into the framebuffer: only the rows that changed, and
-    // only those go to the X server.
-    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-    auto* out = static_cast<uint32_t*>(surface->pixels) +
-                static_cast<size_t>(place.y) * (surface->pitch / 4) + place.x;
-    const auto& changed = scanOut_.ChangedRows();
-    std::vector<SDL_Rect> spans;
-    for (int y = 0; y < kHeight;) {
-      if (!changed[y] && !exposed_) {
-        ++y;
-        continue;
-      }
-      int end = y;
-      while (end < kHeight && (changed[end] || exposed_)) ++end;
-      ScaleWhole(scanOut_.Pixels().data(), scale, out, surface->pitch / 4, y, end - y);
-      spans.push_back({place.x, place.y + y * scale, place.w, (end - y) * scale});
-      y = end;
-    }
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    if (exposed_) {
-      SDL_UpdateWindowSurface(window_.get());
-    } else if (!spans.empty()) {
-      SDL_UpdateWindowSurfaceRects(window_.get(), spans.data(), static_cast<int>(spans.size()));
-    }
-    return;
-  } else {
-    // Sharp scaling: whole pixels to the largest multiple, then a smooth pass for the rest.
-    const int sharp = place.w < kWidth ? 1 : scale;
-    if (!sharpSurface_ || sharpSurface_->w != kWidth * sharp) {
-      sharpSurface_.reset(SDL_CreateRGBSurfaceWithFormat(0, kWidth * sharp, kHeight * sharp, 32,
-                                                         SDL_PIXELFORMAT_ARGB8888));
-    }
-    if (!sharpSurface_) return;
-    ScaleWhole(scanOut_.Pixels().data(), sharp, static_cast<uint32_t*>(sharpSurface_->pixels),
-               sharpSurface_->pitch / 4);
-    SDL_Rect target = destination;
-    if (SDL_SoftStretchLinear(sharpSurface_.get(), nullptr, surface, &target) != 0) {
-      SDL_BlitScaled(sharpSurface_.get(), nullptr, surface, &target);
-    }
-  }
-  if (exposed_) {
-    SDL_UpdateWindowSurface(window_.get());
-  } else {
-    SDL_UpdateWindowSurfaceRects(window_.get(), &destination, 1);
-  }
-}
-
-void SdlFrontEnd::PresentWithRenderer() {
-  SDL_UpdateTexture(screen_.get(), nullptr, scanOut_.Pixels().data(), kWidth * 4);
-  const Rect place = ScreenPlace();
-  const SDL_Rect destination{place.x, place.y, place.w, place.h};
-  SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
-  SDL_RenderClear(renderer_.get());
-  const int scale = std::max(1, std::min(place.w / kWidth, place.h / kHeight));
-  if (place.w == kWidth * scale || place.w < kWidth) {
-    SDL_SetTextureScaleMode(screen_.get(),
-                            place.w < kWidth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    SDL_RenderCopy(renderer_.get(), screen_.get(), nullptr, &destination);
-  } else {
-    // Sharp scaling: whole pixels to the largest multiple, then a smooth pass for the rest.
-    if (sharpScale_ != scale) {
-      sharp_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
-                                     SDL_TEXTUREACCESS_TARGET, kWidth * scale, kHeight * scale));
-      if (sharp_) SDL_SetTextureScaleMode(sharp_.get(), SDL_ScaleModeLinear);
-      sharpScale_ = scale;
-    }
-    SDL_SetTextureScaleMode(screen_.get(), SDL_ScaleModeNearest);
-    if (sharp_ && SDL_SetRenderTarget(renderer_.get(), sharp_.get()) == 0) {
-      SDL_RenderCopy(renderer_.get(), screen_.get(), nullptr, nullptr);
-      SDL_SetRenderTarget(renderer_.get(), nullptr);
-      SDL_RenderCopy(renderer_.get(), sharp_.get(), nullptr, &destination);
-    } else {
-      SDL_RenderCopy(renderer_.get(), screen_.get(), nullptr, &destination);
-    }
-  }
-  SDL_RenderPresent(renderer_.get());
 }
 
 void SdlFrontEnd::ReleaseEverything() {
@@ -278,7 +162,7 @@ void SdlFrontEnd::HandleKey(const SDL_KeyboardEvent& key) {
       return;
     }
     if (key.keysym.scancode == SDL_SCANCODE_F10 && (mods & KMOD_CTRL)) {
-      if (!key.repeat && !fullscreen_) SetCaptured(false);
+      if (!key.repeat && !capture_.Pinned()) SetCaptured(false);
       return;
     }
     if (key.keysym.scancode == SDL_SCANCODE_F5 && (mods & KMOD_CTRL)) {
@@ -306,34 +190,18 @@ void SdlFrontEnd::Handle(const SDL_Event& event) {
       HandleKey(event.key);
       break;
     case SDL_MOUSEMOTION:
-      if (captured_) {
+      if (capture_.Captured()) {
         machine_->MouseMotion(event.motion.xrel, event.motion.yrel);
       } else {
-        int x = 0, y = 0;
-        const double ratio = PixelsPerPoint();
-        WindowToScreen(ScreenPlace(), event.motion.x * ratio, event.motion.y * ratio, x, y);
-        machine_->MouseMoveTo(x, y);
+        MoveToWindowPoint(event.motion.x, event.motion.y);
       }
       lastPointerX_ = machine_->Screen().PointerX();
       lastPointerY_ = machine_->Screen().PointerY();
       break;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-      const bool down = event.type == SDL_MOUSEBUTTONDOWN;
-      if (event.button.button == SDL_BUTTON_MIDDLE && down && captured_ && !fullscreen_) {
-        SetCaptured(false);
-        break;
-      }
-      if (!captured_ && down && event.button.button != SDL_BUTTON_MIDDLE) {
-        SetCaptured(true);  // the capturing click is the window's, not the reader's
-        break;
-      }
-      const int button = event.button.button == SDL_BUTTON_LEFT    ? 0
-                         : event.button.button == SDL_BUTTON_RIGHT ? 1
-                                                                   : 2;
-      if (captured_ || !down) machine_->MouseButton(button, down);
+    case SDL_MOUSEBUTTONUP:
+      HandleButton(event.button);
       break;
-    }
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         ReleaseEverything();
@@ -348,22 +216,40 @@ void SdlFrontEnd::Handle(const SDL_Event& event) {
   }
 }
 
+void SdlFrontEnd::HandleButton(const SDL_MouseButtonEvent& button) {
+  const bool down = button.type == SDL_MOUSEBUTTONDOWN;
+  if (button.button == SDL_BUTTON_MIDDLE && down && capture_.Captured() && !capture_.Pinned()) {
+    SetCaptured(false);
+    return;
+  }
+  if (!capture_.Captured() && down && button.button != SDL_BUTTON_MIDDLE) {
+    // The reader's pointer already stands under the host pointer, so the capturing click is
+    // also the reader's, where it was made.
+    MoveToWindowPoint(button.x, button.y);
+    SetCaptured(true);
+  }
+  const int which = button.button == SDL_BUTTON_LEFT    ? 0
+                    : button.button == SDL_BUTTON_RIGHT ? 1
+                                                        : 2;
+  if (capture_.Captured() || !down) machine_->MouseButton(which, down);
+}
+
+void SdlFrontEnd::MoveToWindowPoint(int windowX, int windowY) {
+  int x = 0, y = 0;
+  const double ratio = PixelsPerPoint();
+  WindowToScreen(ScreenPlace(), windowX * ratio, windowY * ratio, x, y);
+  machine_->MouseMoveTo(x, y);
+}
+
 void SdlFrontEnd::SetCaptured(bool captured) {
-  if (fullscreen_) captured = true;
-  if (captured == captured_) return;
-  captured_ = captured;
-  SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE);
-  UpdateTitle();
+  if (capture_.Set(captured)) UpdateTitle();
 }
 
 void SdlFrontEnd::ToggleFullscreen() {
-  fullscreen_ = !fullscreen_;
-  SDL_SetWindowFullscreen(window_.get(), fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  if (fullscreen_) {
-    SetCaptured(true);
-  } else {
-    SetCaptured(false);
-  }
+  const bool fullscreen = !capture_.Pinned();
+  SDL_SetWindowFullscreen(window_.get(), fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  capture_.Pin(fullscreen);
+  UpdateTitle();  // the hint changes even when capture does not
   exposed_ = true;
 }
 
@@ -371,7 +257,7 @@ void SdlFrontEnd::ToggleFullscreen() {
 // motion starts from where the program put it.
 void SdlFrontEnd::FollowProgramPointer() {
   const platform::ScreenView& screen = machine_->Screen();
-  if (captured_ || !screen.MousePresent()) return;
+  if (capture_.Captured() || !screen.MousePresent()) return;
   const int x = screen.PointerX(), y = screen.PointerY();
   if (x == lastPointerX_ && y == lastPointerY_) return;
   if (!(SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_MOUSE_FOCUS)) return;
@@ -385,28 +271,25 @@ void SdlFrontEnd::FollowProgramPointer() {
 
 void SdlFrontEnd::SaveScreenshot() {
   scanOut_.Update(machine_->Screen());
-  std::string name;
-  for (int n = 1;; ++n) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "zintal%03d.png", n);
-    if (!std::filesystem::exists(buffer)) {
-      name = buffer;
-      break;
-    }
+  std::string problem;
+  fs::path path;
+  if (const fs::path folder = ScreenshotFolder(problem); !folder.empty()) {
+    path = TakeScreenshotName(folder, problem);
   }
-  const std::string problem =
-      image::WriteIndexedPng(name, kWidth, kHeight, scanOut_.Indices(), scanOut_.Colours());
-  UpdateTitle(problem.empty() ? "saved " + name : problem);
+  if (!path.empty()) {
+    problem = image::WriteIndexedPng(path, kWidth, kHeight, scanOut_.Indices(), scanOut_.Colours());
+  }
+  UpdateTitle(problem.empty() ? "saved " + path.string() : problem);
   titleFlashUntil_ = HostTicks() + 2 * platform::kTicksPerSecond;
 }
 
 void SdlFrontEnd::UpdateTitle(const std::string& flash) {
-  std::string title = kTitle;
+  std::string title = title_;
   if (!flash.empty()) {
     title += " - " + flash;
-  } else if (fullscreen_) {
+  } else if (capture_.Pinned()) {
     title += " - Alt+Enter: window";
-  } else if (captured_) {
+  } else if (capture_.Captured()) {
     title += " - Ctrl+F10 or middle button releases the mouse";
   } else {
     title += " - click to capture the mouse";

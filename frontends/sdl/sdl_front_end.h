@@ -4,10 +4,16 @@
 #include <SDL2/SDL.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 
+#include "frontends/sdl/mouse_capture.h"
+#include "frontends/sdl/presenter.h"
+#include "frontends/sdl/sdl_ptr.h"
+#include "frontends/sdl/sdl_video.h"
 #include "frontends/sdl/viewport.h"
 #include "platform/front_end.h"
 #include "platform/machine.h"
@@ -15,20 +21,19 @@
 
 namespace frontend {
 
-struct SdlDeleter {
-  void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
-  void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
-  void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+struct WindowOptions {
+  std::string title = "zintal01.exe";  // the file name
+  bool fullscreen = false;
+  int scale = 0;  // the window at this multiple of 640x480; 0: the largest that fits
+  std::span<const uint32_t> icon;  // 64x64 0xAARRGGBB pixels, or none
 };
-template <typename T>
-using SdlPtr = std::unique_ptr<T, SdlDeleter>;
 
 class SdlFrontEnd : public platform::FrontEnd {
  public:
   SdlFrontEnd();
   ~SdlFrontEnd() override;
   // False with a message when no window can be opened.
-  bool Open(std::string& error);
+  bool Open(std::string& error, const WindowOptions& options = {});
   void Attach(platform::Machine& machine) { machine_ = &machine; }
 
   uint64_t HostTicks() override;
@@ -38,10 +43,13 @@ class SdlFrontEnd : public platform::FrontEnd {
 
   // One host event into the window and the machine.
   void Handle(const SDL_Event& event);
-  bool Captured() const { return captured_; }
+  bool Captured() const { return capture_.Captured(); }
 
  private:
   void HandleKey(const SDL_KeyboardEvent& key);
+  void HandleButton(const SDL_MouseButtonEvent& button);
+  // An uncaptured host pointer's place (in points) to the machine's pointer.
+  void MoveToWindowPoint(int windowX, int windowY);
   void ReleaseEverything();
   void SetCaptured(bool captured);
   void ToggleFullscreen();
@@ -49,38 +57,32 @@ class SdlFrontEnd : public platform::FrontEnd {
   bool Present(bool force);
   void SaveScreenshot();
   void UpdateTitle(const std::string& flash = {});
+  void EndTitleFlash();
   void FollowProgramPointer();
-  void PresentWithRenderer();
-  void PresentToSurface();
-  // The window's size in pixels (more than its size in points on a HiDPI display).
-  void DrawableSize(int& width, int& height) const;
   // Window events come in points, drawing is in pixels: HiDPI windows have more than one.
   double PixelsPerPoint() const;
   Rect ScreenPlace() const;
 
-  platform::Machine* machine_ = nullptr;
+  // Declared first, so SDL goes last.
+  SdlVideo video_;
   SdlPtr<SDL_Window> window_;
-  SdlPtr<SDL_Renderer> renderer_;
-  SdlPtr<SDL_Texture> screen_;
-  SdlPtr<SDL_Texture> sharp_;  // the screen at a whole multiple, for the final smooth pass
-  int sharpScale_ = 0;
-  // Without a renderer: frames go straight into the window's framebuffer.
-  struct SurfaceDeleter {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-  };
-  std::unique_ptr<SDL_Surface, SurfaceDeleter> sharpSurface_;
+  std::unique_ptr<Presenter> presenter_;
+  platform::Machine* machine_ = nullptr;
   platform::ScanOut scanOut_;
+  MouseCapture capture_;
   uint64_t start_ = 0;
   uint64_t frequency_ = 1;
-  bool captured_ = false;
-  bool fullscreen_ = false;
   bool exposed_ = true;
   std::set<int> heldKeys_;
   int lastPointerX_ = -1, lastPointerY_ = -1;
+  std::string title_;
   uint64_t titleFlashUntil_ = 0;
   // With ZINTAL_FRAME_LOG set: one line per presented retrace (frame, wall-clock seconds,
   // whether the palette changed), for measuring the pacing from outside.
-  std::FILE* frameLog_ = nullptr;
+  struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
+  std::unique_ptr<std::FILE, FileCloser> frameLog_;
   uint64_t loggedPalette_ = 0;
 };
 

@@ -14,6 +14,13 @@ int WholeScale(int width, int height) {
   return std::max(1, std::min(width / kWidth, height / kHeight));
 }
 
+Scaling ScalingFor(const Rect& place) {
+  Scaling scaling;
+  scaling.whole = WholeScale(place.w, place.h);
+  scaling.exact = place.w == kWidth * scaling.whole && place.h == kHeight * scaling.whole;
+  return scaling;
+}
+
 Rect ScreenRect(int width, int height) {
   Rect rect;
   if (width * kHeight >= height * kWidth) {  // wider than 4:3: bars left and right

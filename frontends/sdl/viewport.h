@@ -11,6 +11,13 @@ struct Rect {
 
 // The largest whole multiple of 640x480 that fits `width` x `height` (at least 1).
 int WholeScale(int width, int height);
+// Sharp scaling: the screen goes to its place at the largest whole multiple that fits, and when
+// that does not fill the place, a smooth pass stretches it the rest of the way.
+struct Scaling {
+  int whole = 1;
+  bool exact = true;  // the whole multiple fills the place: no smooth pass
+};
+Scaling ScalingFor(const Rect& place);
 // The screen's place in a drawable of this size: 4:3 with black bars, centred.
 Rect ScreenRect(int width, int height);
 // A window position (in the same units as `rect`) to a screen pixel: floored, then clamped to

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # End to end in a real X server: the real zintal01.exe starts in Xvfb, its contents page as the
 # X server shows it must equal the headless capture of the same moment, and real key presses
-# (Down, Enter, Right, Esc, Esc) take it to its end with exit code 0.
+# (Down, Enter, Right, Esc, Esc) take it to its end with exit code 0. Then once more with the
+# mouse alone: with the host pointer over the second entry, one left click opens article 2 (the
+# click that captures the mouse acts too), one left click returns, one right click leaves.
 #
 # usage: window_e2e.sh BUILD-FOLDER
 set -euo pipefail
@@ -28,11 +30,26 @@ for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; slee
 xdotool mousemove 5 5  # keep the host pointer off the window: pointing moves the bar
 
 cp "$build/zintal01.exe" "$work/"
-(cd "$work" && ASAN_OPTIONS=detect_leaks=0 exec ./zintal01.exe >"$work/reader.log" 2>&1) &
-reader=$!
-window=$(timeout 20 xdotool search --sync --name "^zintal01" | head -n 1)
-# Start-up takes 64 + 72 + 64 + 64 frames, the first contents page 22 more: under 5 seconds.
-sleep 7
+launch() {
+  (cd "$work" && ASAN_OPTIONS=detect_leaks=0 exec ./zintal01.exe >"$work/reader.log" 2>&1) &
+  reader=$!
+  window=$(timeout 20 xdotool search --sync --name "^zintal01" | head -n 1)
+  # Start-up takes 64 + 72 + 64 + 64 frames, the first contents page 22 more: under 5 seconds.
+  sleep 7
+}
+finish() {
+  for _ in $(seq 100); do kill -0 "$reader" 2>/dev/null || break; sleep 0.1; done
+  set +e
+  wait "$reader"
+  code=$?
+  set -e
+  reader=""
+  echo "the reader ended with exit code $code"
+  cat "$work/reader.log"
+  [ "$code" -eq 0 ]
+}
+
+launch
 xwd -id "$window" -silent >"$work/contents.xwd"
 "$build/tests/xwd_compare" "$work/contents.xwd" "$work" "" "$build/e2e-contents-diff.png"
 
@@ -47,12 +64,23 @@ press Down Return
 xwd -id "$window" -silent >"$work/article.xwd"
 "$build/tests/xwd_compare" "$work/article.xwd" "$work" "Down Enter" "$build/e2e-article-diff.png"
 press Right Escape Escape
-for _ in $(seq 100); do kill -0 "$reader" 2>/dev/null || break; sleep 0.1; done
-set +e
-wait "$reader"
-code=$?
-set -e
-reader=""
-echo "the reader ended with exit code $code"
-cat "$work/reader.log"
-[ "$code" -eq 0 ]
+finish
+
+launch
+# The second entry's bar spans screen rows 172..187; the window shows the screen at a whole
+# multiple, so its middle is at (320, 180) times that.
+read -r width < <(xdotool getwindowgeometry "$window" | awk '/Geometry/ {split($2, g, "x"); print g[1]}')
+scale=$((width / 640))
+xdotool mousemove --window "$window" $((320 * scale + scale / 2)) $((180 * scale + scale / 2))
+sleep 1
+click() {
+  xdotool click "$1"
+  sleep 1.5
+}
+click 1
+xwd -id "$window" -silent >"$work/article.xwd"
+"$build/tests/xwd_compare" "$work/article.xwd" "$work" "Point:320,180 Wait:30 Click" \
+  "$build/e2e-click-diff.png"
+click 1
+click 3
+finish

@@ -1,8 +1,14 @@
 // Draws the built-in issue's two pictures: the intro (intro palette) and the main screen (main
 // palette, rows 100..439 colour 2 for the text area), as indexed PNG files.
+//
+// usage: mkpictures FOLDER
+//
+// Also the desktop icon, as icon.png and as icon_pixels.inc (its 64x64 0xAARRGGBB pixels, for
+// the window to show).
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <fstream>
 #include <string_view>
 
 #include <vector>
@@ -122,6 +128,11 @@ int main(int argc, char** argv) {
     const std::string problem =
         image::WriteIndexedPng(folder / "icon.png", 64, 64, Icon(), colours);
     if (!problem.empty()) throw std::runtime_error(problem);
+    std::ofstream pixels(folder / "icon_pixels.inc");
+    for (uint8_t index : Icon())
+      pixels << "0x" << std::hex << (0xFF000000u | colours[index]) << ",\n";
+    if (!pixels.flush())
+      throw std::runtime_error(files::Problem(folder / "icon_pixels.inc", "write", "write failed"));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "mkpictures: %s\n", e.what());
     return 1;

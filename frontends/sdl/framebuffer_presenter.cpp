@@ -1,0 +1,77 @@
+#include "frontends/sdl/framebuffer_presenter.h"
+
+#include <vector>
+
+#include "frontends/sdl/viewport.h"
+
+namespace frontend {
+
+namespace {
+constexpr int kWidth = platform::kScreenWidth, kHeight = platform::kScreenHeight;
+}
+
+void FramebufferPresenter::DrawableSize(int& width, int& height) const {
+  SDL_GetWindowSizeInPixels(window_, &width, &height);
+}
+
+void FramebufferPresenter::Present(const platform::ScanOut& frame, bool exposed) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) return;
+  const Rect place = ScreenRect(surface->w, surface->h);
+  const Scaling scaling = ScalingFor(place);
+  if (exposed) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  const bool direct = scaling.exact && surface->format->BytesPerPixel == 4 &&
+                      (surface->format->format == SDL_PIXELFORMAT_RGB888 ||
+                       surface->format->format == SDL_PIXELFORMAT_ARGB8888);
+  if (direct) {
+    PresentWhole(frame, exposed, surface, place, scaling.whole);
+    return;
+  }
+  if (!sharp_ || sharp_->w != kWidth * scaling.whole) {
+    sharp_.reset(SDL_CreateRGBSurfaceWithFormat(0, kWidth * scaling.whole, kHeight * scaling.whole,
+                                                32, SDL_PIXELFORMAT_ARGB8888));
+  }
+  if (!sharp_) return;
+  ScaleWhole(frame.Pixels().data(), scaling.whole, static_cast<uint32_t*>(sharp_->pixels),
+             sharp_->pitch / 4);
+  SDL_Rect destination{place.x, place.y, place.w, place.h};
+  if (SDL_SoftStretchLinear(sharp_.get(), nullptr, surface, &destination) != 0) {
+    SDL_BlitScaled(sharp_.get(), nullptr, surface, &destination);
+  }
+  if (exposed) {
+    SDL_UpdateWindowSurface(window_);
+  } else {
+    const SDL_Rect changed{place.x, place.y, place.w, place.h};
+    SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
+  }
+}
+
+// Whole pixels, written straight into the framebuffer: only the rows that changed, and only
+// those go to the X server.
+void FramebufferPresenter::PresentWhole(const platform::ScanOut& frame, bool exposed,
+                                        SDL_Surface* surface, const Rect& place, int scale) {
+  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  auto* out = static_cast<uint32_t*>(surface->pixels) +
+              static_cast<size_t>(place.y) * (surface->pitch / 4) + place.x;
+  const auto& changed = frame.ChangedRows();
+  std::vector<SDL_Rect> spans;
+  for (int y = 0; y < kHeight;) {
+    if (!changed[y] && !exposed) {
+      ++y;
+      continue;
+    }
+    int end = y;
+    while (end < kHeight && (changed[end] || exposed)) ++end;
+    ScaleWhole(frame.Pixels().data(), scale, out, surface->pitch / 4, y, end - y);
+    spans.push_back({place.x, place.y + y * scale, place.w, (end - y) * scale});
+    y = end;
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (exposed) {
+    SDL_UpdateWindowSurface(window_);
+  } else if (!spans.empty()) {
+    SDL_UpdateWindowSurfaceRects(window_, spans.data(), static_cast<int>(spans.size()));
+  }
+}
+
+}  // namespace frontend

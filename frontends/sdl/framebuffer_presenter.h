@@ -1,0 +1,24 @@
+#pragma once
+// Frames scaled here straight into the window's framebuffer: at a whole multiple only the rows
+// that changed are written and sent, otherwise sharp scaling into a scratch surface first.
+#include "frontends/sdl/presenter.h"
+#include "frontends/sdl/sdl_ptr.h"
+#include "frontends/sdl/viewport.h"
+
+namespace frontend {
+
+class FramebufferPresenter : public Presenter {
+ public:
+  explicit FramebufferPresenter(SDL_Window* window) : window_(window) {}
+  void DrawableSize(int& width, int& height) const override;
+  void Present(const platform::ScanOut& frame, bool exposed) override;
+
+ private:
+  void PresentWhole(const platform::ScanOut& frame, bool exposed, SDL_Surface* surface,
+                    const Rect& place, int scale);
+
+  SDL_Window* window_;
+  SdlPtr<SDL_Surface> sharp_;  // the screen at a whole multiple, for the final smooth pass
+};
+
+}  // namespace frontend

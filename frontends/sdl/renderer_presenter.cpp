@@ -1,0 +1,65 @@
+#include "frontends/sdl/renderer_presenter.h"
+
+#include "frontends/sdl/viewport.h"
+
+namespace frontend {
+
+namespace {
+constexpr int kWidth = platform::kScreenWidth, kHeight = platform::kScreenHeight;
+}
+
+bool RendererPresenter::Open(SDL_Window* window, std::string& error) {
+  renderer_.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE));
+  if (!renderer_) renderer_.reset(SDL_CreateRenderer(window, -1, 0));
+  if (!renderer_) {
+    error = SDL_GetError();
+    return false;
+  }
+  screen_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+                                  SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight));
+  if (!screen_) {
+    error = SDL_GetError();
+    return false;
+  }
+  SDL_SetTextureScaleMode(screen_.get(), SDL_ScaleModeNearest);
+  return true;
+}
+
+void RendererPresenter::DrawableSize(int& width, int& height) const {
+  SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
+}
+
+void RendererPresenter::Present(const platform::ScanOut& frame, bool) {
+  SDL_UpdateTexture(screen_.get(), nullptr, frame.Pixels().data(), kWidth * 4);
+  int width = 0, height = 0;
+  DrawableSize(width, height);
+  const Rect place = ScreenRect(width, height);
+  const SDL_Rect destination{place.x, place.y, place.w, place.h};
+  SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+  SDL_RenderClear(renderer_.get());
+  const Scaling scaling = ScalingFor(place);
+  if (scaling.exact || place.w < kWidth) {
+    SDL_SetTextureScaleMode(screen_.get(),
+                            place.w < kWidth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    SDL_RenderCopy(renderer_.get(), screen_.get(), nullptr, &destination);
+  } else {
+    if (sharpScale_ != scaling.whole) {
+      sharp_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_TARGET, kWidth * scaling.whole,
+                                     kHeight * scaling.whole));
+      if (sharp_) SDL_SetTextureScaleMode(sharp_.get(), SDL_ScaleModeLinear);
+      sharpScale_ = scaling.whole;
+    }
+    SDL_SetTextureScaleMode(screen_.get(), SDL_ScaleModeNearest);
+    if (sharp_ && SDL_SetRenderTarget(renderer_.get(), sharp_.get()) == 0) {
+      SDL_RenderCopy(renderer_.get(), screen_.get(), nullptr, nullptr);
+      SDL_SetRenderTarget(renderer_.get(), nullptr);
+      SDL_RenderCopy(renderer_.get(), sharp_.get(), nullptr, &destination);
+    } else {
+      SDL_RenderCopy(renderer_.get(), screen_.get(), nullptr, &destination);
+    }
+  }
+  SDL_RenderPresent(renderer_.get());
+}
+
+}  // namespace frontend
