@@ -2,6 +2,7 @@
 // trips through extract and new, the errors and warnings authors meet, pictures by colour, and
 // grafting. Bad files for every subcommand are in the bad-input matrix (robustness_test.cpp).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <fstream>
@@ -417,6 +418,72 @@ TEST(Tool, GraftRefusesWhatIsNoIssueAndNoReader) {
             std::string::npos)
       << noReader.err;
   EXPECT_FALSE(fs::exists(dir.Path() / "b.exe"));
+}
+
+// Outputs: a link has its target replaced and stays a link; what can't be written, a FIFO, a
+// file where a folder should be and a folder that is not empty are refused with nothing written.
+TEST(Tool, OutputsAreWrittenWholeOrRefused) {
+  TempDir dir;
+  const fs::path source = dir.Path() / "source", container = dir.Path() / "issue.exe";
+  const std::string reader = testing_support::MakeReader(dir).string();
+  ASSERT_EQ(Zintool({"new", source.string()}).code, 0);
+  ASSERT_EQ(Zintool({"pack", source.string(), "-o", container.string(), "--reader", reader}).code,
+            0);
+  const fs::path out = dir.Path() / "out";
+  fs::create_directory(out);
+  testing_support::WriteFile(out / "plain", {'x'});
+  ::mkfifo((out / "fifo").c_str(), 0644);
+  fs::create_directory(out / "full");
+  testing_support::WriteFile(out / "full/edited.txt", {'e'});
+  fs::create_symlink("target.exe", out / "link.exe");
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    const char* says;  // nullptr: it works
+  };
+  const std::string o = out.string(), c = container.string(), s = source.string();
+  const Case cases[] = {
+      {"pack into a FIFO", {"pack", s, "-o", o + "/fifo", "--reader", reader}, "named pipe"},
+      {"graft into a FIFO", {"graft", c, "-o", o + "/fifo", "--reader", reader}, "named pipe"},
+      {"pack under a file",
+       {"pack", s, "-o", o + "/plain/x.exe", "--reader", reader},
+       "Not a directory"},
+      {"graft under a file",
+       {"graft", c, "-o", o + "/plain/x.exe", "--reader", reader},
+       "Not a directory"},
+      {"extract over a file", {"extract", c, "-o", o + "/plain"}, "Not a directory"},
+      {"extract into a full folder", {"extract", c, "-o", o + "/full"}, "is not empty (--force"},
+      {"new into a full folder", {"new", o + "/full"}, "is not empty (--force"},
+      {"preview under a file",
+       {"preview", c, "-s", "Esc", "-o", o + "/plain/shots"},
+       "Not a directory"},
+      {"pack through a link", {"pack", s, "-o", o + "/link.exe", "--reader", reader}, nullptr},
+  };
+  for (const Case& k : cases) {
+    const auto before = testing_support::Slurp(out / "full/edited.txt");
+    const auto run = Zintool(k.args);
+    if (!k.says) {
+      EXPECT_EQ(run.code, 0) << k.name << ": " << run.err;
+      continue;
+    }
+    EXPECT_EQ(run.code, 1) << k.name;
+    EXPECT_NE(run.err.find(k.says), std::string::npos) << k.name << ": " << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << k.name << ": " << run.err;
+    EXPECT_EQ(testing_support::Slurp(out / "full/edited.txt"), before) << k.name;
+  }
+  EXPECT_TRUE(fs::is_symlink(out / "link.exe"));
+  EXPECT_EQ(fs::file_size(out / "target.exe"), fs::file_size(container));
+  // Nothing else appeared: no temporaries, no half-written folders.
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(out)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"fifo", "full", "link.exe", "plain", "target.exe"}));
+  // With --force a full folder is replaced whole.
+  EXPECT_EQ(Zintool({"extract", "--force", c, "-o", o + "/full"}).code, 0);
+  EXPECT_FALSE(fs::exists(out / "full/edited.txt"));
+  EXPECT_TRUE(fs::exists(out / "full/articles/31.txt"));
 }
 
 TEST(Tool, VersionAndSingularCounts) {
