@@ -1,6 +1,10 @@
 #include "authoring/issue_pictures.h"
 
+#include <array>
+#include <cstdio>
 #include <cstdlib>
+#include <span>
+#include <vector>
 
 #include "authoring/issue_text.h"
 #include "image/png.h"
@@ -10,19 +14,64 @@ namespace authoring {
 
 namespace {
 
-constexpr int kTolerance = 12;  // per 8-bit component, for RGB pictures
+constexpr int kTolerance = 12;  // per 8-bit component, for editors that adjust colours slightly
+constexpr int kNoColour = -1, kNotOpaque = -2;
 
+// The palette's colour nearest to `pixel` within the tolerance, the lowest of equal ones.
 int NearestColour(const PaletteTable& palette, uint32_t pixel) {
+  if (pixel >> 24 != 0xFF) return kNotOpaque;
+  int best = kNoColour, bestDistance = 3 * kTolerance + 1;
   for (int colour = 0; colour < 16; ++colour) {
     const uint32_t want = FullLevelPixel(palette, colour);
+    int distance = 0;
     bool near = true;
     for (int shift : {0, 8, 16}) {
-      near = near &&
-             std::abs(int((pixel >> shift) & 0xFF) - int((want >> shift) & 0xFF)) <= kTolerance;
+      const int d = std::abs(int((pixel >> shift) & 0xFF) - int((want >> shift) & 0xFF));
+      near = near && d <= kTolerance;
+      distance += d;
     }
-    if (near) return colour;
+    if (near && distance < bestDistance) {
+      best = colour;
+      bestDistance = distance;
+    }
   }
-  return -1;
+  return best;
+}
+
+// The issue's colour for each entry of a PNG palette. A palette that holds the issue's colours
+// in its own order keeps its indices; any other is matched by value. The palette holds some
+// colours twice (the main screen's greys): their entries are matched in the order they come.
+std::vector<int> ColoursOfEntries(const PaletteTable& palette, std::span<const uint32_t> entries) {
+  std::vector<int> colours(entries.size(), kNoColour);
+  bool inOrder = entries.size() >= 16;
+  for (int i = 0; i < 16 && inOrder; ++i) inOrder = entries[i] == FullLevelPixel(palette, i);
+  std::array<int, 16> taken{};  // how many entries each colour's value has met
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (inOrder && i < 16) {
+      colours[i] = static_cast<int>(i);
+      continue;
+    }
+    const int nearest = NearestColour(palette, entries[i]);
+    colours[i] = nearest;
+    if (nearest < 0) continue;
+    // The next of the colours with this value, in palette order.
+    int seen = 0;
+    for (int colour = 0; colour < 16; ++colour) {
+      if (FullLevelPixel(palette, colour) != FullLevelPixel(palette, nearest)) continue;
+      if (seen++ == taken[nearest]) {
+        colours[i] = colour;
+        break;
+      }
+    }
+    ++taken[nearest];
+  }
+  return colours;
+}
+
+std::string Hex(uint32_t pixel) {
+  char text[16];
+  std::snprintf(text, sizeof text, "#%06X", pixel & 0xFFFFFF);
+  return text;
 }
 
 }  // namespace
@@ -42,17 +91,26 @@ PlaneSet PlanesFromPng(const std::filesystem::path& path, const PaletteTable& pa
     throw ToolError(path.string() + ": the picture is " + std::to_string(picture.width) + "x" +
                     std::to_string(picture.height) + ", not 640x480");
   }
+  const std::vector<int> entryColours =
+      picture.indexed ? ColoursOfEntries(palette, picture.palette) : std::vector<int>{};
   PlaneSet planes{};
-  int wrong = 0, firstX = -1, firstY = -1, notBackground = 0, bgX = -1, bgY = -1;
+  int wrong = 0, firstX = -1, firstY = -1, firstKind = 0, notBackground = 0, bgX = -1, bgY = -1;
+  uint32_t firstPixel = 0;
   for (int y = 0; y < 480; ++y) {
     for (int x = 0; x < 640; ++x) {
       const size_t at = static_cast<size_t>(y) * 640 + x;
-      int colour = picture.indexed ? (picture.indices[at] < 16 ? picture.indices[at] : -1)
-                                   : NearestColour(palette, picture.pixels[at]);
+      int colour = kNoColour;
+      if (!picture.indexed) {
+        colour = NearestColour(palette, picture.pixels[at]);
+      } else if (picture.indices[at] < entryColours.size()) {
+        colour = entryColours[picture.indices[at]];
+      }
       if (colour < 0) {
         if (wrong++ == 0) {
           firstX = x;
           firstY = y;
+          firstKind = colour;
+          firstPixel = picture.pixels[at];
         }
         colour = 0;
       }
@@ -68,14 +126,18 @@ PlaneSet PlanesFromPng(const std::filesystem::path& path, const PaletteTable& pa
     }
   }
   if (wrong > 0) {
-    throw ToolError(path.string() + ": " + std::to_string(wrong) +
-                    " pixels are not one of the palette's 16 colours, the first at (" +
-                    std::to_string(firstX) + ", " + std::to_string(firstY) + ")");
+    const std::string what = firstKind == kNotOpaque
+                                 ? "is not opaque (alpha " + std::to_string(firstPixel >> 24) + ")"
+                                 : "is " + Hex(firstPixel) + ", none of the issue's 16 colours";
+    throw ToolError(path.string() + ": pixel (" + std::to_string(firstX) + ", " +
+                    std::to_string(firstY) + ") " + what + " (" +
+                    Count(static_cast<size_t>(wrong), "such pixel") + " in all)");
   }
   if (notBackground > 0) {
     throw ToolError(path.string() + ": rows 100..439 must be colour 2 throughout; " +
-                    std::to_string(notBackground) + " pixels are not, the first at (" +
-                    std::to_string(bgX) + ", " + std::to_string(bgY) + ")");
+                    Count(static_cast<size_t>(notBackground), "pixel is", "pixels are") +
+                    " not, the first at (" + std::to_string(bgX) + ", " + std::to_string(bgY) +
+                    ")");
   }
   return planes;
 }

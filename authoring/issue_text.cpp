@@ -1,6 +1,7 @@
 #include "authoring/issue_text.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "authoring/code_page_437.h"
 #include "reader/article_viewer.h"
@@ -36,7 +37,7 @@ std::vector<std::string> SplitLines(const std::string& text) {
 }
 
 // Decodes one UTF-8 character at `at`; returns its code point and moves `at` past it.
-uint32_t NextCodePoint(const std::string& text, size_t& at, bool& valid) {
+uint32_t NextCodePoint(std::string_view text, size_t& at, bool& valid) {
   const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
   const uint8_t first = byte(at);
   int length = first < 0x80           ? 1
@@ -58,61 +59,180 @@ uint32_t NextCodePoint(const std::string& text, size_t& at, bool& valid) {
   return code;
 }
 
-std::string Where(const std::string& source, int block, size_t line) {
-  return source + ": block " + std::to_string(block) + ", line " + std::to_string(line);
-}
-
 TextBlock View(const std::string& bytes) {
   return {reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint16_t>(bytes.size())};
 }
 
+void AppendUtf8(std::string& text, uint32_t code) {
+  if (code < 0x80) {
+    text += static_cast<char>(code);
+  } else if (code < 0x800) {
+    text += static_cast<char>(0xC0 | code >> 6);
+    text += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    text += static_cast<char>(0xE0 | code >> 12);
+    text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    text += static_cast<char>(0xF0 | code >> 18);
+    text += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+// The code-page-437 spelling of characters it lacks, where an obvious one exists.
+const char* AsciiSpelling(uint32_t code) {
+  switch (code) {
+    case 0x201C:  // “
+    case 0x201D:  // ”
+    case 0x201E:  // „
+    case 0x2033:  // ″
+      return "\"";
+    case 0x2018:  // ‘
+    case 0x2019:  // ’
+    case 0x201A:  // ‚
+    case 0x2032:  // ′
+      return "'";
+    case 0x2014:  // —
+    case 0x2015:  // ―
+      return "--";
+    case 0x2010:  // ‐
+    case 0x2011:  // non-breaking hyphen
+    case 0x2012:  // ‒
+    case 0x2013:  // –
+    case 0x2212:  // −
+      return "-";
+    case 0x2026:  // …
+      return "...";
+    case 0x2009:  // thin space
+    case 0x202F:  // narrow no-break space
+      return " ";
+    default:
+      return nullptr;
+  }
+}
+
+// A line that would be read as a page break: "[page]" or a form feed alone.
+bool IsBreakWord(std::string_view line) {
+  return line == kPageBreakWord || line == "\f";
+}
+
+// A break word behind one or more backslashes: text that only looks like a break.
+bool IsEscapedBreakWord(std::string_view line) {
+  const size_t slashes = line.find_first_not_of('\\');
+  return slashes != 0 && slashes != std::string_view::npos && IsBreakWord(line.substr(slashes));
+}
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 }  // namespace
 
-EncodedText EncodeText(const std::string& utf8, const std::string& source, int block) {
+bool EncodedText::HasErrors() const {
+  return std::any_of(problems.begin(), problems.end(),
+                     [](const TextProblem& p) { return p.severity == Severity::kError; });
+}
+
+std::string WithoutPadding(const std::string& text) {
+  std::string trimmed;
+  for (const std::string& line : SplitLines(text)) {
+    const size_t last = line.find_last_not_of(' ');
+    trimmed.append(line, 0, last == std::string::npos ? 0 : last + 1);
+    trimmed += '\n';
+  }
+  trimmed.pop_back();  // SplitLines gives one piece more than there are line ends
+  return trimmed;
+}
+
+std::string Describe(const std::string& source, const TextProblem& problem) {
+  return source + ":" + std::to_string(problem.line) + ":" + std::to_string(problem.column) +
+         (problem.severity == Severity::kError ? ": error: " : ": warning: ") + problem.message;
+}
+
+std::string Count(size_t n, const std::string& singular, const std::string& plural) {
+  return std::to_string(n) + " " + (n == 1 ? singular : plural.empty() ? singular + "s" : plural);
+}
+
+EncodedText EncodeText(const std::string& utf8, int block, TextOptions options) {
   EncodedText out;
-  std::vector<std::string> lines = SplitLines(utf8);
-  const bool endsWithNewline = !utf8.empty() && utf8.back() == '\n';
+  const bool marked = utf8.starts_with(kByteOrderMark);
+  const std::string text = marked ? utf8.substr(kByteOrderMark.size()) : utf8;
+  std::vector<std::string> lines = SplitLines(text);
+  const bool endsWithNewline = !text.empty() && text.back() == '\n';
   if (endsWithNewline) lines.pop_back();  // the empty piece after the last line end
   for (size_t n = 0; n < lines.size(); ++n) {
-    const std::string& line = lines[n];
+    std::string_view line = lines[n];
+    const size_t lineNumber = n + 1;
+    const auto problem = [&](Severity severity, size_t column, std::string message) {
+      out.problems.push_back({severity, lineNumber, column, std::move(message)});
+    };
     const bool last = n + 1 == lines.size();
     const std::string end = (last && !endsWithNewline) ? "" : "\r\n";
-    if (line == kPageBreakWord || line == "\f") {
+    if (IsBreakWord(line)) {
       if (block == 0) {
-        throw ToolError(Where(source, block, n + 1) + ": the contents can't hold a page break");
+        problem(Severity::kError, 1,
+                "the contents can't hold a page break (write \\" + std::string(line) +
+                    " for the text itself)");
       }
       out.bytes += "\x01" + end;
       continue;
     }
+    if (IsEscapedBreakWord(line)) line.remove_prefix(1);
     std::string encoded;
-    size_t at = 0;
+    size_t at = 0, column = 0;
     while (at < line.size()) {
+      ++column;
       bool valid = true;
+      const size_t from = at;
       const uint32_t code = NextCodePoint(line, at, valid);
-      if (!valid) throw ToolError(Where(source, block, n + 1) + ": not valid UTF-8");
+      if (!valid) {
+        problem(Severity::kError, column, "not valid UTF-8");
+        continue;
+      }
       const int byte = code == 0xA0                     ? 255
                        : code == 0x2302                 ? 127
                        : code == kCarriageReturnPicture ? 13
                        : code == kLineFeedPicture       ? 10
                                                         : CodePage437Byte(code);
-      if (byte < 0) {
-        char name[16];
-        std::snprintf(name, sizeof name, "U+%04X", code);
-        throw ToolError(Where(source, block, n + 1) + ": character " + name +
-                        " has no code page 437 byte");
+      if (byte >= 0) {
+        encoded += static_cast<char>(byte);
+        continue;
       }
-      encoded += static_cast<char>(byte);
+      const char* spelling = AsciiSpelling(code);
+      if (spelling && options.ascii) {
+        encoded += spelling;
+        continue;
+      }
+      char name[16];
+      std::snprintf(name, sizeof name, "U+%04X", code);
+      std::string message = std::string("character ") + name + " " +
+                            std::string(line.substr(from, at - from)) +
+                            " has no code page 437 byte";
+      if (spelling) message += std::string("; write ") + spelling + " (--ascii does)";
+      problem(Severity::kError, column, message);
+    }
+    // The reader ends a line at any byte below 32: one inside a line cuts it there.
+    const auto control = std::find_if(encoded.begin(), encoded.end(),
+                                      [](char c) { return static_cast<uint8_t>(c) < 32; });
+    if (control != encoded.end()) {
+      const size_t count = std::count_if(control, encoded.end(),
+                                         [](char c) { return static_cast<uint8_t>(c) < 32; });
+      problem(Severity::kWarning, static_cast<size_t>(control - encoded.begin()) + 1,
+              "control byte " + std::to_string(static_cast<uint8_t>(*control)) +
+                  " ends the line here for the reader" +
+                  (count > 1 ? " (" + Count(count - 1, "more control byte") + " on this line)"
+                             : std::string()));
     }
     // Trailing spaces show nothing: they don't count towards a line's width.
     const size_t lastShown = encoded.find_last_not_of(' ');
     const size_t width = lastShown == std::string::npos ? 0 : lastShown + 1;
     if (block > 0 && width > kArticleColumn && width <= kScreenColumns) {
-      out.warnings.push_back(Where(source, block, n + 1) + ": " + std::to_string(width) +
-                             " characters run into the right column");
+      problem(Severity::kWarning, kArticleColumn + 1,
+              std::to_string(width) + " characters run into the right column");
     }
     if (width > kScreenColumns) {
-      out.warnings.push_back(Where(source, block, n + 1) + ": " + std::to_string(width) +
-                             " characters run past the screen's 79 columns");
+      problem(Severity::kWarning, kScreenColumns + 1,
+              std::to_string(width) + " characters run past the screen's 79 columns");
     }
     out.bytes += encoded + end;
   }
@@ -215,10 +335,19 @@ std::string PadBlock(const std::string& bytes, int block, uint16_t slot,
     missing -= add[i];
   }
   if (missing > 0) {
-    throw ToolError(source + ": block " + std::to_string(block) + " is " +
-                    std::to_string(slot - bytes.size()) +
-                    " bytes short of its slot and its lines have no room for " +
-                    std::to_string(missing) + " of them; add text");
+    // The rest past the screen's right edge, where the reader draws nothing: on the last line
+    // that is not a page-break marker.
+    const auto takesSpaces = [&](const Line& line) {
+      return line.end >= bytes.size() || bytes[line.end] != kPageBreakByte;
+    };
+    size_t last = lines.size();
+    while (last > 0 && !takesSpaces(lines[last - 1])) --last;
+    if (last == 0) {
+      throw ToolError(source + ": block " + std::to_string(block) + " is " +
+                      std::to_string(slot - bytes.size()) +
+                      " bytes short of its slot and has no line to take them; add text");
+    }
+    add[last - 1] += missing;
   }
   std::string padded;
   size_t from = 0;
@@ -238,26 +367,19 @@ std::string DecodeText(const std::string& bytes, int block) {
     size_t end = bytes.find("\r\n", at);
     const bool hasEnd = end != std::string::npos;
     if (!hasEnd) end = bytes.size();
-    const std::string line = bytes.substr(at, end - at);
+    const std::string_view line = std::string_view(bytes).substr(at, end - at);
     if (block > 0 && line == "\x01") {
       text += kPageBreakWord;
     } else {
+      // Text that would be read back as a break takes one more backslash.
+      if (IsBreakWord(line) || IsEscapedBreakWord(line)) text += '\\';
       for (size_t i = 0; i < line.size(); ++i) {
         const auto c = static_cast<unsigned char>(line[i]);
         uint32_t code = c == 127 ? 0x2302 : c < 32 ? c : kCodePage437[c];
         if (c == '\n' || (c == '\r' && i + 1 == line.size())) {
           code = c == '\n' ? kLineFeedPicture : kCarriageReturnPicture;
         }
-        if (code < 0x80) {
-          text += static_cast<char>(code);
-        } else if (code < 0x800) {
-          text += static_cast<char>(0xC0 | code >> 6);
-          text += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-          text += static_cast<char>(0xE0 | code >> 12);
-          text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-          text += static_cast<char>(0x80 | (code & 0x3F));
-        }
+        AppendUtf8(text, code);
       }
     }
     if (hasEnd) text += '\n';

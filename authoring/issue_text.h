@@ -1,6 +1,9 @@
 #pragma once
 // An issue's texts as authors write them (UTF-8, one line per line, "[page]" for a page break)
 // and as the reader reads them (code page 437, CR LF, the page-break line 1 CR LF).
+//
+// A line that holds exactly "[page]" or a form feed as text, not as a break, is written with a
+// backslash in front; a line of backslashes before either gets one more, and pack takes one off.
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -8,20 +11,43 @@
 
 namespace authoring {
 
-// One clear line: which file, which block, which line, and what is wrong.
+// One clear line: which file, what is wrong.
 struct ToolError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
 inline constexpr const char* kPageBreakWord = "[page]";
 
-struct EncodedText {
-  std::string bytes;                  // code page 437 with CR LF
-  std::vector<std::string> warnings;  // lines that run too wide
+enum class Severity { kWarning, kError };
+
+// A problem at a place in a text: line and column count from 1, columns in characters.
+struct TextProblem {
+  Severity severity;
+  size_t line, column;
+  std::string message;
 };
 
-// `source` names the text in messages; `block` is 0 for the contents, 1..31 for articles.
-EncodedText EncodeText(const std::string& utf8, const std::string& source, int block);
+struct EncodedText {
+  std::string bytes;  // code page 437 with CR LF
+  std::vector<TextProblem> problems;
+  bool HasErrors() const;
+};
+
+struct TextOptions {
+  bool ascii = false;  // write “ ” ‘ ’ — – … as " ' -- - ...
+};
+
+// Every problem of the text comes back, not just the first; bytes stand for the characters
+// that could be encoded. A UTF-8 byte-order mark at the start is dropped. `block` is 0 for the
+// contents, 1..31 for articles.
+EncodedText EncodeText(const std::string& utf8, int block, TextOptions options = {});
+// A block back to UTF-8 text that EncodeText turns into the same bytes, for any bytes.
+std::string DecodeText(const std::string& bytes, int block);
+// A block's text without the padding pack adds: the spaces at each line's end.
+std::string WithoutPadding(const std::string& text);
+// "SOURCE:LINE:COLUMN: error: MESSAGE", the form compilers use.
+std::string Describe(const std::string& source, const TextProblem& problem);
+
 // Reflows plain paragraphs (runs of lines that are not empty, not page breaks, don't begin with
 // a space and hold no box-drawing or block characters) to lines of at most `width` characters.
 // Everything else is taken as laid out by hand and may run wider: tables, pictures, code.
@@ -32,15 +58,18 @@ std::string Reflow(const std::string& utf8, size_t width);
 inline constexpr size_t kWrapColumns = 38;
 
 // Pads a block to `slot` bytes with trailing spaces that show nothing: article lines stay within
-// their column (39 characters in the right column, 79 in the left), contents lines within 79.
+// their column (39 characters in the right column, 79 in the left), contents lines within 79;
+// what they can't take goes at the end of the last line, past the screen's right edge. Throws
+// ToolError naming `source` when the block is longer than its slot or no line can take spaces.
 std::string PadBlock(const std::string& bytes, int block, uint16_t slot, const std::string& source);
-// A block back to UTF-8 text that EncodeText turns into the same bytes.
-std::string DecodeText(const std::string& bytes, int block);
 
 // Screen pages of an article block, as the reader cuts them.
 int ArticlePages(const std::string& bytes);
 // Entries and contents pages of a contents block.
 int ContentsEntries(const std::string& bytes);
 int ContentsPages(const std::string& bytes);
+
+// "1 warning", "2 warnings".
+std::string Count(size_t n, const std::string& singular, const std::string& plural = {});
 
 }  // namespace authoring

@@ -69,7 +69,8 @@ DosResult DosFiles::Open(std::string_view name) {
   const auto mapped = mapped_.find(name);
   const std::filesystem::path path =
       mapped != mapped_.end() ? mapped->second : currentDirectory_ / std::string(name);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without waiting: a FIFO would hold open() until a writer came. Only a regular file is a file.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return {ErrorFromErrno(errno)};
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {

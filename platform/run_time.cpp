@@ -5,8 +5,11 @@
 #include <string>
 
 #include "platform/machine_internals.h"
+#include "platform/reader_mark.h"
 
 namespace platform {
+
+const char* const readerMark = kReaderMark.data();
 
 RunTime::~RunTime() {
   for (auto& [block, bytes] : blocks_) delete[] block;

@@ -3,7 +3,14 @@
 // outside the planes (the sanitized build runs these too).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <set>
+
 #include "tests/test_support.h"
+#include "tests/tool_support.h"
 
 namespace {
 
@@ -58,6 +65,151 @@ TEST(BadInput, Containers) {
     const Outcome o = RunOn(&c.file, Tap(0x01));
     EXPECT_EQ(o.exitCode, c.exitCode) << c.name;
     EXPECT_EQ(o.err, c.line) << c.name;
+  }
+}
+
+std::set<std::string> Entries(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    names.insert(entry.path().lexically_relative(folder).string());
+  }
+  return names;
+}
+
+// Files that are no container, or no file: the reader gives its run-time error, every tool
+// subcommand one line naming the file and the reason, and nothing is written or left behind.
+TEST(BadInput, FilesForTheReaderAndEveryTool) {
+  namespace fs = std::filesystem;
+  using Make = void (*)(const fs::path& at, const std::vector<uint8_t>& whole);
+  struct Case {
+    const char* name;
+    Make make;
+    int readerExit;          // -1: any orderly end
+    const char* readerSays;  // in the reader's console output
+    const char* toolSays;    // for check, extract, preview and graft
+    const char* asTextSays;  // for pack, as an article's file (nullptr: not a text case)
+  };
+  const Case cases[] = {
+      {"missing", [](const fs::path&, const std::vector<uint8_t>&) {}, 2,
+       "Runtime error 002 at LoadPicture.", "No such file or directory",
+       "No such file or directory"},
+      {"a directory",
+       [](const fs::path& at, const std::vector<uint8_t>&) { fs::create_directory(at); }, 5,
+       "Runtime error 005 at LoadPicture.", "Is a directory", "Is a directory"},
+      {"empty",
+       [](const fs::path& at, const std::vector<uint8_t>&) { testing_support::WriteFile(at, {}); },
+       100, "Runtime error 100 at LoadPicture.", "the file is 0 bytes, shorter than the 145577",
+       "has no line to take them"},
+      {"cut to 1,000 bytes",
+       [](const fs::path& at, const std::vector<uint8_t>& w) {
+         testing_support::WriteFile(at, {w.begin(), w.begin() + 1000});
+       },
+       100, "Runtime error 100 at LoadPicture.", "the file is 1000 bytes, shorter", nullptr},
+      {"one byte short of its data",
+       [](const fs::path& at, const std::vector<uint8_t>& w) {
+         testing_support::WriteFile(at, {w.end() - kDataBytes + 1, w.end()});
+       },
+       100, "Runtime error 100 at LoadPicture.", "the file is 145576 bytes, shorter", nullptr},
+      {"cut inside its data",
+       [](const fs::path& at, const std::vector<uint8_t>& w) {
+         // 200,000 bytes of a container with 97,000 in front of its data.
+         std::vector<uint8_t> longer(200000, 0x4D);
+         for (size_t i = 97000; i < longer.size(); ++i) longer[i] = w[i - 97000];
+         testing_support::WriteFile(at, longer);
+       },
+       -1, "", ": error: ", nullptr},
+      {"intro stream ends early",
+       [](const fs::path& at, const std::vector<uint8_t>& w) {
+         std::vector<uint8_t> spoilt = w;
+         std::fill_n(spoilt.end() - kDataBytes, kIntroRegionBytes, 0x33);
+         testing_support::WriteFile(at, spoilt);
+       },
+       0, "", "the intro picture's stream does not decode to four planes", nullptr},
+      {"a FIFO",
+       [](const fs::path& at, const std::vector<uint8_t>&) { ::mkfifo(at.c_str(), 0644); }, 5,
+       "Runtime error 005 at LoadPicture.", "it is a named pipe, not a regular file",
+       "it is a named pipe, not a regular file"},
+      {"a link to /dev/zero",
+       [](const fs::path& at, const std::vector<uint8_t>&) { fs::create_symlink("/dev/zero", at); },
+       5, "Runtime error 005 at LoadPicture.", "it is a device, not a regular file",
+       "it is a device, not a regular file"},
+      {"a link loop",
+       [](const fs::path& at, const std::vector<uint8_t>&) {
+         fs::create_symlink(at.filename(), at);
+       },
+       3, "Runtime error 003 at LoadPicture.", "Too many levels of symbolic links",
+       "Too many levels of symbolic links"},
+      {"a dangling link",
+       [](const fs::path& at, const std::vector<uint8_t>&) { fs::create_symlink("gone", at); }, 2,
+       "Runtime error 002 at LoadPicture.", "No such file or directory",
+       "No such file or directory"},
+      {"50 MB of nothing",
+       [](const fs::path& at, const std::vector<uint8_t>&) {
+         testing_support::WriteFile(at, {});
+         fs::resize_file(at, 50'000'000);
+       },
+       1, "ERROR: Too few articles, 0", "does not decode to four planes",
+       "it is larger than the 16 MiB this reads"},
+  };
+  testing_support::TempDir dir;
+  const auto whole = Container(testing_support::DefaultIssue());
+  const fs::path reader = testing_support::MakeReader(dir);
+  const fs::path source = dir.Path() / "source";
+  ASSERT_EQ(testing_support::Zintool({"new", source.string()}).code, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The reader, with the file as its zintal01.exe.
+    {
+      Harness h(Quiet(), true);
+      c.make(h.Dir() / "zintal01.exe", whole);
+      const auto outcome = h.Run(frontend::Tap(0x01));
+      EXPECT_EQ(outcome.result, RunResult::kExited);
+      if (c.readerExit >= 0) {
+        EXPECT_EQ(outcome.exitCode, c.readerExit);
+      }
+      EXPECT_NE((h.M().ConsoleOut() + h.M().ConsoleErr()).find(c.readerSays),
+                std::string::npos)
+          << h.M().ConsoleOut() << h.M().ConsoleErr();
+      EXPECT_EQ(h.M().OffscreenWrites(), 0u);
+    }
+    // Each subcommand that reads a container.
+    const fs::path work = dir.Path() / "work";
+    fs::create_directory(work);
+    const fs::path bad = work / "zintal01.exe";
+    c.make(bad, whole);
+    const std::set<std::string> before = Entries(work);
+    const std::vector<std::vector<std::string>> runs = {
+        {"check", bad.string()},
+        {"extract", bad.string(), "-o", (work / "out").string()},
+        {"preview", bad.string(), "-s", "Esc", "-o", (work / "out").string()},
+        {"graft", bad.string(), "-o", (work / "out.exe").string(), "--reader", reader.string()}};
+    for (const auto& args : runs) {
+      std::error_code noFolder;  // a folder is a source to check
+      if (args[0] == "check" && fs::is_directory(bad, noFolder)) continue;
+      const auto run = testing_support::Zintool(args);
+      EXPECT_EQ(run.code, 1) << args[0];
+      const std::string said = run.out + run.err;
+      EXPECT_NE(said.find(c.toolSays), std::string::npos) << args[0] << ": " << said;
+      EXPECT_NE(said.find(bad.string() + ": "), std::string::npos) << args[0] << ": " << said;
+      EXPECT_EQ(Entries(work), before) << args[0] << ": nothing written or left behind";
+    }
+    // pack, with the file as an article.
+    if (c.asTextSays) {
+      const fs::path article = source / "articles/05.txt";
+      const std::string kept = testing_support::Slurp(article);
+      fs::remove(article);
+      c.make(article, whole);
+      const auto run =
+          testing_support::Zintool({"pack", source.string(), "-o", (work / "out.exe").string(),
+                                    "--reader", reader.string()});
+      EXPECT_EQ(run.code, 1);
+      EXPECT_NE(run.err.find(article.string() + ": "), std::string::npos) << run.err;
+      EXPECT_NE(run.err.find(c.asTextSays), std::string::npos) << run.err;
+      EXPECT_EQ(Entries(work), before) << "pack: nothing written";
+      fs::remove_all(article);
+      std::ofstream(article, std::ios::binary) << kept;
+    }
+    fs::remove_all(work);
   }
 }
 

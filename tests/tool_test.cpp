@@ -1,20 +1,27 @@
-// The authoring tool: packing the built-in issue's texts, the round trip through extract, the
-// errors authors meet, and grafting.
+// The authoring tool through its command line: packing the built-in issue's texts, the round
+// trips through extract and new, the errors and warnings authors meet, pictures by colour, and
+// grafting. Bad files for every subcommand are in the bad-input matrix (robustness_test.cpp).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
+#include <random>
 #include <sstream>
 
-#include "image/png.h"
-#include "tests/test_support.h"
-#include "tools/zintool/commands.h"
 #include "authoring/issue_pictures.h"
 #include "authoring/issue_text.h"
+#include "image/png.h"
+#include "tests/test_support.h"
+#include "tests/tool_support.h"
+#include "tools/zintool/commands.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::Slurp;
 using testing_support::TempDir;
+using testing_support::Zintool;
 
 const fs::path kContent = fs::path(ZINTAL_SOURCE_DIR) / "content";
 
@@ -29,56 +36,144 @@ fs::path MakeSource(const TempDir& dir, const std::string& name = "issue") {
   return folder;
 }
 
-fs::path MakeReader(const TempDir& dir) {
-  const fs::path reader = dir.Path() / "reader";
-  testing_support::WriteFile(reader, std::vector<uint8_t>(3000, 0xCC));
-  return reader;
-}
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 void Append(const fs::path& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::app);
   out << text;
 }
 
+void Replace(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
 TEST(Tool, PackExtractPackGivesTheSameData) {
   TempDir dir;
   const fs::path source = MakeSource(dir);
-  const fs::path reader = MakeReader(dir);
-  std::ostringstream out, err;
-  ASSERT_EQ(tools::Pack({source, dir.Path() / "a.exe", reader, {}, {}}, out, err), 0);
-  ASSERT_EQ(tools::Extract(dir.Path() / "a.exe", dir.Path() / "extracted", out, err), 0);
-  ASSERT_EQ(tools::Pack({dir.Path() / "extracted", dir.Path() / "b.exe", reader, {}, {}}, out, err),
-            0);
-  const std::string a = Slurp(dir.Path() / "a.exe");
-  EXPECT_EQ(a.size(), 3000u + kDataBytes);
-  EXPECT_TRUE(a == Slurp(dir.Path() / "b.exe"));
-  EXPECT_EQ(err.str(), "") << "the built-in issue gives no warnings";
+  const std::string reader = testing_support::MakeReader(dir).string();
+  const auto a = dir.Path() / "a.exe", b = dir.Path() / "b.exe", x = dir.Path() / "extracted";
+  const auto packed = Zintool({"pack", source.string(), "-o", a.string(), "--reader", reader});
+  ASSERT_EQ(packed.code, 0) << packed.err;
+  EXPECT_EQ(packed.err, "") << "the built-in issue gives no warnings";
+  ASSERT_EQ(Zintool({"extract", a.string(), "-o", x.string()}).code, 0);
+  ASSERT_EQ(Zintool({"pack", x.string(), "-o", b.string(), "--reader", reader}).code, 0);
+  EXPECT_EQ(Slurp(a).size(), fs::file_size(reader) + kDataBytes);
+  EXPECT_TRUE(Slurp(a) == Slurp(b));
   // The extracted texts are the ones the authors wrote.
   for (const char* name : {"contents.txt", "articles/15.txt", "articles/19.txt"}) {
-    EXPECT_TRUE(Slurp(dir.Path() / "extracted" / name) == Slurp(source / name)) << name;
+    EXPECT_TRUE(Slurp(x / name) == Slurp(source / name)) << name;
   }
+}
+
+TEST(Tool, NewPacksAsItStandsAndComesBackTheSame) {
+  TempDir dir;
+  const std::string reader = testing_support::MakeReader(dir).string();
+  const fs::path folder = dir.Path() / "mine";
+  const auto made = Zintool({"new", folder.string()});
+  ASSERT_EQ(made.code, 0) << made.err;
+  for (const char* name : {"slots.txt", "README.txt", "articles/31.txt", "intro.png"}) {
+    EXPECT_TRUE(fs::is_regular_file(folder / name)) << name;
+  }
+  EXPECT_NE(Slurp(folder / "slots.txt").find("articles/19.txt   13826"), std::string::npos);
+  const auto a = dir.Path() / "a.exe", b = dir.Path() / "b.exe", x = dir.Path() / "x";
+  const auto packed = Zintool({"pack", folder.string(), "-o", a.string(), "--reader", reader});
+  ASSERT_EQ(packed.code, 0) << packed.err;
+  EXPECT_EQ(packed.err, "");
+  const auto checked = Zintool({"check", "--strict", a.string()});
+  EXPECT_EQ(checked.code, 0) << checked.out;
+  EXPECT_NE(checked.out.find("31 entries on 2 contents pages"), std::string::npos) << checked.out;
+  EXPECT_NE(checked.out.find(" 2 articles/02.txt  298 of 298 bytes, 0 left, 1 screen page\n"),
+            std::string::npos)
+      << checked.out;
+  ASSERT_EQ(Zintool({"extract", a.string(), "-o", x.string()}).code, 0);
+  ASSERT_EQ(Zintool({"pack", x.string(), "-o", b.string(), "--reader", reader}).code, 0);
+  EXPECT_TRUE(Slurp(a) == Slurp(b));
+  EXPECT_TRUE(Slurp(x / "articles/07.txt") == Slurp(folder / "articles/07.txt"));
 }
 
 TEST(Tool, CheckReportsTheBuiltInIssue) {
   TempDir dir;
   const fs::path source = MakeSource(dir);
-  std::ostringstream out, err;
-  ASSERT_EQ(tools::Pack({source, dir.Path() / "zintal01.exe", MakeReader(dir), {}, {}}, out, err),
+  const fs::path container = dir.Path() / "zintal01.exe";
+  ASSERT_EQ(Zintool({"pack", source.string(), "-o", container.string(), "--reader",
+                     testing_support::MakeReader(dir).string()})
+                .code,
             0);
-  std::ostringstream report;
-  ASSERT_EQ(tools::Check(dir.Path() / "zintal01.exe", report, err), 0);
-  const std::string text = report.str();
-  EXPECT_NE(text.find("31 entries on 3 contents pages"), std::string::npos) << text;
-  EXPECT_NE(text.find("\n0 warnings"), std::string::npos) << text;
-  EXPECT_EQ(text.find("malformed"), std::string::npos) << text;
-  std::ostringstream folderReport;
-  ASSERT_EQ(tools::Check(source, folderReport, err), 0);
-  EXPECT_NE(folderReport.str().find("31 entries"), std::string::npos);
+  const auto report = Zintool({"check", container.string()});
+  ASSERT_EQ(report.code, 0) << report.out;
+  EXPECT_NE(report.out.find("31 entries on 3 contents pages"), std::string::npos) << report.out;
+  EXPECT_NE(report.out.find("\n0 errors, 0 warnings\n"), std::string::npos) << report.out;
+  EXPECT_EQ(report.out.find("malformed"), std::string::npos) << report.out;
+  EXPECT_NE(Zintool({"check", source.string()}).out.find("31 entries"), std::string::npos);
+}
+
+TEST(Tool, CheckFailsOnErrorsAndWithStrictOnWarnings) {
+  TempDir dir;
+  const fs::path source = MakeSource(dir);
+  const fs::path good = dir.Path() / "good.exe";
+  ASSERT_EQ(Zintool({"pack", source.string(), "-o", good.string(), "--reader",
+                     testing_support::MakeReader(dir).string()})
+                .code,
+            0);
+  const std::string whole = Slurp(good);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int code, strictCode;
+    const char* says;
+  };
+  std::string badIntro = whole;
+  std::fill_n(badIntro.end() - kDataBytes, kIntroRegionBytes, '\x33');  // ends early
+  std::string wide = whole;
+  wide.replace(wide.size() - kTextRegionBytes + kBlockTable[0], 45, std::string(45, 'w'));
+  const Case cases[] = {
+      {"cut to 140,000 bytes", whole.substr(0, 140000), 1, 1, "shorter than the 145577 bytes"},
+      {"cut to 200,000 of 245,577 bytes", (std::string(97000, 'M') + whole).substr(0, 200000), 1, 1,
+       ": error: "},
+      {"intro stream ends early", badIntro, 1, 1,
+       "error: the intro picture's stream does not decode to four planes"},
+      {"a wide line only", wide, 0, 1, "1 warning\n"},
+  };
+  for (const Case& c : cases) {
+    const fs::path path = dir.Path() / "case.exe";
+    Replace(path, c.bytes);
+    const auto plain = Zintool({"check", path.string()});
+    const auto strict = Zintool({"check", "--strict", path.string()});
+    EXPECT_EQ(plain.code, c.code) << c.name << plain.out << plain.err;
+    EXPECT_EQ(strict.code, c.strictCode) << c.name;
+    EXPECT_NE((plain.out + plain.err).find(c.says), std::string::npos)
+        << c.name << ": " << plain.out << plain.err;
+  }
+}
+
+TEST(Tool, TextProblemsComeAllAtOnceWithPlaceAndSpelling) {
+  TempDir dir;
+  const fs::path source = MakeSource(dir);
+  const std::string reader = testing_support::MakeReader(dir).string();
+  // A byte-order mark, curly quotes, a dash and an ellipsis in one file, an emoji in another.
+  Replace(source / "articles/02.txt",
+          "\xEF\xBB\xBFTITLE\n\xE2\x80\x9CQuoted\xE2\x80\x9D \xE2\x80\x94 and so on\xE2\x80\xA6\n");
+  Replace(source / "articles/03.txt", "Smile \xF0\x9F\x98\x80\n");
+  const fs::path out = dir.Path() / "out.exe";
+  const auto failed = Zintool({"pack", source.string(), "-o", out.string(), "--reader", reader});
+  EXPECT_EQ(failed.code, 1);
+  const std::string a2 = (source / "articles/02.txt").string();
+  for (const std::string& line :
+       {a2 + ":2:1: error: character U+201C \xE2\x80\x9C has no code page 437 byte; write \" "
+             "(--ascii does)",
+        a2 + ":2:8: error: character U+201D", a2 + ":2:10: error: character U+2014",
+        a2 + ":2:21: error: character U+2026 \xE2\x80\xA6 has no code page 437 byte; write ...",
+        (source / "articles/03.txt").string() + ":1:7: error: character U+1F600"}) {
+    EXPECT_NE(failed.err.find(line), std::string::npos) << line << "\n" << failed.err;
+  }
+  EXPECT_NE(failed.err.find("not written: 5 errors, 0 warnings"), std::string::npos) << failed.err;
+  EXPECT_FALSE(fs::exists(out));
+  // --ascii spells what it can; the emoji stays an error until it goes.
+  Replace(source / "articles/03.txt", "Smile\n");
+  const auto packed =
+      Zintool({"pack", "--ascii", source.string(), "-o", out.string(), "--reader", reader});
+  ASSERT_EQ(packed.code, 0) << packed.err;
+  const auto extracted = Zintool({"extract", out.string(), "-o", (dir.Path() / "x").string()});
+  ASSERT_EQ(extracted.code, 0) << extracted.err;
+  EXPECT_EQ(Slurp(dir.Path() / "x/articles/02.txt"), "TITLE\n\"Quoted\" -- and so on...\n");
 }
 
 TEST(Tool, ErrorsSayWhereAndByHowMuch) {
@@ -88,20 +183,17 @@ TEST(Tool, ErrorsSayWhereAndByHowMuch) {
     const char* message;
   };
   const Case cases[] = {
-      {"character outside code page 437",
-       [](const fs::path& f) { Append(f / "articles/05.txt", "price: 5 \xE2\x82\xAC\n"); },
-       "articles/05.txt: block 5, line 128: character U+20AC has no code page 437 byte"},
       {"block too long", [](const fs::path& f) { Append(f / "articles/02.txt", "twelve bytes\n"); },
-       "articles/02.txt: block 2 is 10 bytes too long for its slot of 298 bytes"},
+       "articles/02.txt: error: block 2 is 10 bytes too long for its slot of 298 bytes"},
       {"contents without 31 entries",
        [](const fs::path& f) {
          std::string text = Slurp(f / "contents.txt");
-         text.erase(text.find("    Keys at a glance"), text.find('\n', text.find("    Keys at")) -
-                                                           text.find("    Keys at a glance") + 1);
-         std::ofstream(f / "contents.txt", std::ios::binary) << text;
+         const size_t at = text.find("    Keys at a glance");
+         text.erase(at, text.find('\n', at) - at + 1);
+         Replace(f / "contents.txt", text);
        },
-       "contents.txt: block 0 holds 30 entries (lines that begin with a space), 1 fewer than the "
-       "31"},
+       "contents.txt: error: the contents hold 30 entries (lines that begin with a space), 1 "
+       "fewer than the 31"},
       {"picture stream too long",
        [](const fs::path& f) {
          PlaneSet noise{};
@@ -111,36 +203,37 @@ TEST(Tool, ErrorsSayWhereAndByHowMuch) {
          }
          authoring::WritePicturePng(f / "intro.png", noise, introPalette);
        },
-       "intro.png: the picture's stream is"},
+       "intro.png: error: the picture's stream is"},
       {"pixel outside the palette",
        [](const fs::path& f) {
          std::vector<uint32_t> pixels(640 * 480, authoring::FullLevelPixel(mainPalette, 2));
          pixels[10 * 640 + 20] = 0xFFFF0000;
          image::WriteRgbPng(f / "main.png", 640, 480, pixels);
        },
-       "main.png: 1 pixels are not one of the palette's 16 colours, the first at (20, 10)"},
+       "main.png: pixel (20, 10) is #FF0000, none of the issue's 16 colours (1 such pixel in all)"},
       {"main screen's text field not colour 2",
        [](const fs::path& f) {
          std::vector<uint32_t> pixels(640 * 480, authoring::FullLevelPixel(mainPalette, 2));
          pixels[200 * 640 + 7] = authoring::FullLevelPixel(mainPalette, 5);
          image::WriteRgbPng(f / "main.png", 640, 480, pixels);
        },
-       "main.png: rows 100..439 must be colour 2 throughout; 1 pixels are not, the first at (7, "
+       "main.png: rows 100..439 must be colour 2 throughout; 1 pixel is not, the first at (7, "
        "200)"},
+      {"a page break in the contents",
+       [](const fs::path& f) { Append(f / "contents.txt", "[page]\n"); },
+       "contents.txt:52:1: error: the contents can't hold a page break (write \\[page] for the "
+       "text itself)"},
   };
   for (const Case& c : cases) {
     TempDir dir;
     const fs::path source = MakeSource(dir);
     c.spoil(source);
-    std::ostringstream out, err;
-    try {
-      tools::Pack({source, dir.Path() / "out.exe", MakeReader(dir), {}, {}}, out, err);
-      ADD_FAILURE() << c.name << ": no error";
-    } catch (const authoring::ToolError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
-          << c.name << ": " << e.what();
-    }
-    EXPECT_FALSE(fs::exists(dir.Path() / "out.exe")) << c.name << ": nothing half-written";
+    const fs::path out = dir.Path() / "out.exe";
+    const auto run = Zintool({"pack", source.string(), "-o", out.string(), "--reader",
+                              testing_support::MakeReader(dir).string()});
+    EXPECT_EQ(run.code, 1) << c.name;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.name << ": " << run.err;
+    EXPECT_FALSE(fs::exists(out)) << c.name << ": nothing half-written";
   }
 }
 
@@ -149,13 +242,13 @@ TEST(Tool, WideLinesAreWarnings) {
   const fs::path source = MakeSource(dir);
   std::string text = Slurp(source / "articles/27.txt");
   text.replace(0, text.find('\n'), std::string(45, 'w'));
-  std::ofstream(source / "articles/27.txt", std::ios::binary) << text;
-  std::ostringstream out, err;
-  ASSERT_EQ(tools::Pack({source, dir.Path() / "out.exe", MakeReader(dir), {}, {}}, out, err), 0);
-  EXPECT_NE(
-      err.str().find("articles/27.txt: block 27, line 1: 45 characters run into the right column"),
-      std::string::npos)
-      << err.str();
+  Replace(source / "articles/27.txt", text);
+  const auto run = Zintool({"pack", source.string(), "-o", (dir.Path() / "out.exe").string(),
+                            "--reader", testing_support::MakeReader(dir).string()});
+  ASSERT_EQ(run.code, 0);
+  EXPECT_NE(run.err.find("articles/27.txt:1:40: warning: 45 characters run into the right column"),
+            std::string::npos)
+      << run.err;
 }
 
 TEST(Tool, WrapReflowsPlainParagraphsOnly) {
@@ -185,16 +278,29 @@ TEST(Tool, WrapReflowsPlainParagraphsOnly) {
 }
 
 TEST(Tool, AnyBlockComesBackFromItsText) {
-  // Control bytes where the text file's own line ends would take them: a CR before the line
-  // end, a lone LF, and the bytes a fuzzer found.
-  const std::string blocks[] = {std::string("G\r\r\n\n\nx", 7),
-                                std::string("a\nb\r\n\x01\r\n\0\x16z", 11),
-                                std::string("\x20\x00[page] En\r\r\r\n\x7f\xff\xb0", 18)};
+  // Control bytes where the text file's own line ends would take them, lines that read like
+  // page breaks, the bytes a fuzzer found, and random blocks.
+  std::vector<std::string> blocks = {
+      std::string("G\r\r\n\n\nx", 7), std::string("a\nb\r\n\x01\r\n\0\x16z", 11),
+      std::string("\x20\x00[page] En\r\r\r\n\x7f\xff\xb0", 18),
+      "[page]\r\n\f\r\n\\[page]\r\n\\\\\f\r\n[page] \r\n\x01\r\n[page]"};
+  std::mt19937 random(7);
+  for (int n = 0; n < 300; ++n) {
+    std::string bytes(random() % 64, ' ');
+    for (char& c : bytes) {
+      const char alphabet[] = "\r\n\x01\f[page]\\ \xff\x7f";
+      c = random() % 3 ? alphabet[random() % (sizeof alphabet - 1)] : char(random());
+    }
+    blocks.push_back(bytes);
+  }
   for (const std::string& bytes : blocks) {
     for (int block : {0, 5}) {
-      EXPECT_EQ(authoring::EncodeText(authoring::DecodeText(bytes, block), "t", block).bytes, bytes);
+      const auto text = authoring::EncodeText(authoring::DecodeText(bytes, block), block);
+      EXPECT_EQ(text.bytes, bytes);
+      EXPECT_FALSE(text.HasErrors());
     }
   }
+  EXPECT_EQ(authoring::DecodeText("[page]\r\n\\\f\r\n\x01\r\n", 3), "\\[page]\n\\\\\f\n[page]\n");
 }
 
 TEST(Tool, PaddingShowsNothing) {
@@ -204,7 +310,64 @@ TEST(Tool, PaddingShowsNothing) {
   ASSERT_EQ(padded.size(), 150u);
   EXPECT_EQ(authoring::ArticlePages(padded), 2);
   EXPECT_NE(padded.find("\r\n\x01\r\n"), std::string::npos) << "the marker stays a marker";
+  // What the columns can't take goes past the screen's edge on the last line.
+  const std::string long_ = authoring::PadBlock(bytes, 1, 400, "test");
+  EXPECT_EQ(long_, "ab" + std::string(77, ' ') + "\r\n\x01\r\ncd" + std::string(312, ' ') + "\r\n");
   EXPECT_THROW(authoring::PadBlock(std::string(300, 'x'), 2, 298, "test"), authoring::ToolError);
+  EXPECT_THROW(authoring::PadBlock("\x01\r\n", 2, 298, "test"), authoring::ToolError);
+}
+
+// A picture as an image editor might save it: its palette sorted by value (equal colours keep
+// their order), or as RGBA.
+void Resave(const fs::path& from, const fs::path& to, bool rgba) {
+  image::PngPicture picture;
+  ASSERT_EQ(image::ReadPng(from, picture), "");
+  if (rgba) {
+    image::WriteRgbPng(to, 640, 480, picture.pixels);
+    return;
+  }
+  std::vector<uint8_t> order(picture.palette.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint8_t>(i);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](uint8_t a, uint8_t b) { return picture.palette[a] > picture.palette[b]; });
+  std::vector<uint8_t> position(order.size());
+  std::vector<uint32_t> palette(order.size());
+  for (size_t i = 0; i < order.size(); ++i) {
+    position[order[i]] = static_cast<uint8_t>(i);
+    palette[i] = picture.palette[order[i]];
+  }
+  std::vector<uint8_t> indices(picture.indices.size());
+  for (size_t i = 0; i < indices.size(); ++i) indices[i] = position[picture.indices[i]];
+  ASSERT_EQ(image::WriteIndexedPng(to, 640, 480, indices, palette), "");
+}
+
+TEST(Tool, PicturesMatchByColourWhateverThePaletteOrder) {
+  TempDir dir;
+  const std::string reader = testing_support::MakeReader(dir).string();
+  const fs::path folder = dir.Path() / "mine";
+  ASSERT_EQ(Zintool({"new", folder.string()}).code, 0);
+  const fs::path original = dir.Path() / "original.exe";
+  ASSERT_EQ(Zintool({"pack", folder.string(), "-o", original.string(), "--reader", reader}).code,
+            0);
+  for (bool rgba : {false, true}) {
+    Resave(folder / "intro.png", dir.Path() / "intro.png", rgba);
+    Resave(folder / "main.png", dir.Path() / "main.png", rgba);
+    const fs::path resaved = dir.Path() / "resaved.exe";
+    const auto run =
+        Zintool({"pack", folder.string(), "--intro", (dir.Path() / "intro.png").string(), "--main",
+                 (dir.Path() / "main.png").string(), "-o", resaved.string(), "--reader", reader});
+    ASSERT_EQ(run.code, 0) << run.err;
+    // RGB can't tell the main screen's three equal greys apart, so only its intro is compared.
+    const std::string a = Slurp(original), b = Slurp(resaved);
+    const size_t data = a.size() - kDataBytes;
+    EXPECT_TRUE(rgba ? a.compare(data, kIntroRegionBytes, b, data, kIntroRegionBytes) == 0 : a == b)
+        << (rgba ? "RGBA" : "sorted palette");
+  }
+  // A pixel that is not opaque is named.
+  std::vector<uint32_t> pixels(640 * 480, authoring::FullLevelPixel(introPalette, 3));
+  pixels[5] &= 0x00FFFFFF;
+  image::WriteRgbPng(dir.Path() / "rgb.png", 640, 480, pixels);
+  EXPECT_NO_THROW(authoring::PlanesFromPng(dir.Path() / "rgb.png", introPalette, false));
 }
 
 TEST(Tool, GraftReadsLikeTheOriginal) {
@@ -212,11 +375,14 @@ TEST(Tool, GraftReadsLikeTheOriginal) {
   const fs::path old = dir.Path() / "OLD.EXE";
   testing_support::WriteFile(
       old, BuildContainer(std::vector<uint8_t>(15056, 0x4D), testing_support::DefaultIssue()));
-  std::ostringstream out, err;
-  ASSERT_EQ(tools::Graft(old, dir.Path() / "zintal01.exe", MakeReader(dir), out, err), 0);
+  const fs::path reader = testing_support::MakeReader(dir);
+  const auto run = Zintool({"graft", old.string(), "-o", (dir.Path() / "zintal01.exe").string(),
+                            "--reader", reader.string()});
+  ASSERT_EQ(run.code, 0) << run.err;
   const std::string grafted = Slurp(dir.Path() / "zintal01.exe");
-  EXPECT_EQ(grafted.size(), 3000u + kDataBytes);
-  EXPECT_EQ(grafted.substr(3000), Slurp(old).substr(15056));
+  const size_t front = fs::file_size(reader);
+  EXPECT_EQ(grafted.size(), front + kDataBytes);
+  EXPECT_EQ(grafted.substr(front), Slurp(old).substr(15056));
   // Both read alike: the same screens after the same keys.
   auto screens = [](const fs::path& container) {
     testing_support::Harness h(testing_support::Quiet(), true);
@@ -232,6 +398,104 @@ TEST(Tool, GraftReadsLikeTheOriginal) {
   const auto original = screens(old);
   EXPECT_EQ(original.size(), 5u);
   EXPECT_TRUE(original == screens(dir.Path() / "zintal01.exe"));
+}
+
+TEST(Tool, GraftRefusesWhatIsNoIssueAndNoReader) {
+  TempDir dir;
+  const fs::path old = dir.Path() / "OLD.EXE", out = dir.Path() / "out.exe";
+  std::vector<uint8_t> broken =
+      BuildContainer(std::vector<uint8_t>(15056, 0x4D), testing_support::DefaultIssue());
+  broken.resize(200000);
+  testing_support::WriteFile(old, broken);
+  const std::string reader = testing_support::MakeReader(dir).string();
+  const auto refused = Zintool({"graft", old.string(), "-o", out.string(), "--reader", reader});
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_NE(refused.err.find("does not decode to four planes"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("--force grafts it anyway"), std::string::npos) << refused.err;
+  EXPECT_FALSE(fs::exists(out));
+  EXPECT_EQ(
+      Zintool({"graft", "--force", old.string(), "-o", out.string(), "--reader", reader}).code, 0);
+
+  testing_support::WriteFile(dir.Path() / "empty.exe", {});
+  const auto noReader = Zintool({"graft", old.string(), "-o", (dir.Path() / "b.exe").string(),
+                                 "--force", "--reader", (dir.Path() / "empty.exe").string()});
+  EXPECT_EQ(noReader.code, 1);
+  EXPECT_NE(noReader.err.find("empty.exe: can't use it as the reader: it is not the native reader"),
+            std::string::npos)
+      << noReader.err;
+  EXPECT_FALSE(fs::exists(dir.Path() / "b.exe"));
+}
+
+// Outputs: a link has its target replaced and stays a link; what can't be written, a FIFO, a
+// file where a folder should be and a folder that is not empty are refused with nothing written.
+TEST(Tool, OutputsAreWrittenWholeOrRefused) {
+  TempDir dir;
+  const fs::path source = dir.Path() / "source", container = dir.Path() / "issue.exe";
+  const std::string reader = testing_support::MakeReader(dir).string();
+  ASSERT_EQ(Zintool({"new", source.string()}).code, 0);
+  ASSERT_EQ(Zintool({"pack", source.string(), "-o", container.string(), "--reader", reader}).code,
+            0);
+  const fs::path out = dir.Path() / "out";
+  fs::create_directory(out);
+  testing_support::WriteFile(out / "plain", {'x'});
+  ::mkfifo((out / "fifo").c_str(), 0644);
+  fs::create_directory(out / "full");
+  testing_support::WriteFile(out / "full/edited.txt", {'e'});
+  fs::create_symlink("target.exe", out / "link.exe");
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    const char* says;  // nullptr: it works
+  };
+  const std::string o = out.string(), c = container.string(), s = source.string();
+  const Case cases[] = {
+      {"pack into a FIFO", {"pack", s, "-o", o + "/fifo", "--reader", reader}, "named pipe"},
+      {"graft into a FIFO", {"graft", c, "-o", o + "/fifo", "--reader", reader}, "named pipe"},
+      {"pack under a file",
+       {"pack", s, "-o", o + "/plain/x.exe", "--reader", reader},
+       "Not a directory"},
+      {"graft under a file",
+       {"graft", c, "-o", o + "/plain/x.exe", "--reader", reader},
+       "Not a directory"},
+      {"extract over a file", {"extract", c, "-o", o + "/plain"}, "Not a directory"},
+      {"extract into a full folder", {"extract", c, "-o", o + "/full"}, "is not empty (--force"},
+      {"new into a full folder", {"new", o + "/full"}, "is not empty (--force"},
+      {"preview under a file",
+       {"preview", c, "-s", "Esc", "-o", o + "/plain/shots"},
+       "Not a directory"},
+      {"pack through a link", {"pack", s, "-o", o + "/link.exe", "--reader", reader}, nullptr},
+  };
+  for (const Case& k : cases) {
+    const auto before = testing_support::Slurp(out / "full/edited.txt");
+    const auto run = Zintool(k.args);
+    if (!k.says) {
+      EXPECT_EQ(run.code, 0) << k.name << ": " << run.err;
+      continue;
+    }
+    EXPECT_EQ(run.code, 1) << k.name;
+    EXPECT_NE(run.err.find(k.says), std::string::npos) << k.name << ": " << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << k.name << ": " << run.err;
+    EXPECT_EQ(testing_support::Slurp(out / "full/edited.txt"), before) << k.name;
+  }
+  EXPECT_TRUE(fs::is_symlink(out / "link.exe"));
+  EXPECT_EQ(fs::file_size(out / "target.exe"), fs::file_size(container));
+  // Nothing else appeared: no temporaries, no half-written folders.
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(out)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"fifo", "full", "link.exe", "plain", "target.exe"}));
+  // With --force a full folder is replaced whole.
+  EXPECT_EQ(Zintool({"extract", "--force", c, "-o", o + "/full"}).code, 0);
+  EXPECT_FALSE(fs::exists(out / "full/edited.txt"));
+  EXPECT_TRUE(fs::exists(out / "full/articles/31.txt"));
+}
+
+TEST(Tool, VersionAndSingularCounts) {
+  EXPECT_EQ(Zintool({"--version"}).out, "zintool 1.0.0\n");
+  EXPECT_EQ(authoring::Count(1, "screen page"), "1 screen page");
+  EXPECT_EQ(authoring::Count(2, "entry", "entries"), "2 entries");
 }
 
 }  // namespace

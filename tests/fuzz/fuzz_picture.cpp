@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <span>
 
-#include "container/picture_decoder.h"
 #include "authoring/picture_encoder.h"
+#include "container/picture_decoder.h"
 #include "screen/vga.h"
 #include "tests/fuzz/fuzz_support.h"
 

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <string>
 
+#include "authoring/issue_text.h"
 #include "image/png.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "authoring/issue_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
@@ -28,14 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const int block = data[0] >> 3 & 31;
   try {
-    const authoring::EncodedText text = authoring::EncodeText(input, "fuzz", block);
+    const authoring::EncodedText text = authoring::EncodeText(input, block);
     const uint16_t slot = 4000;
     if (text.bytes.size() <= slot) {
       const std::string padded = authoring::PadBlock(text.bytes, block, slot, "fuzz");
       fuzz::Require(padded.size() == slot, "padding missed its slot");
     }
     const std::string back = authoring::DecodeText(text.bytes, block);
-    fuzz::Require(authoring::EncodeText(back, "fuzz", block).bytes == text.bytes,
+    fuzz::Require(authoring::EncodeText(back, block).bytes == text.bytes,
                   "a text does not come back as the same bytes");
   } catch (const authoring::ToolError&) {
     // a clear error for a bad text: what the tool is for

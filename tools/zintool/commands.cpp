@@ -2,82 +2,50 @@
 
 #include <unistd.h>
 
-#include <fstream>
-#include <iostream>
-#include <iterator>
-#include <sstream>
+#include <ostream>
 
 #include "app/main.h"
 #include "authoring/issue_pictures.h"
 #include "authoring/issue_text.h"
 #include "authoring/picture_encoder.h"
-#include "files/file_io.h"
 #include "frontends/headless/headless.h"
 #include "frontends/headless/script.h"
 #include "image/png.h"
 #include "platform/machine.h"
+#include "platform/reader_mark.h"
+#include "tools/zintool/staged_folder.h"
 
 namespace tools {
 
-using authoring::ArticlePages;
-using authoring::ContentsEntries;
-using authoring::ContentsPages;
-using authoring::DecodeText;
-using authoring::EncodedText;
-using authoring::EncodeText;
-using authoring::PadBlock;
-using authoring::PlanesFromPng;
-using authoring::Reflow;
+using authoring::Count;
 using authoring::ToolError;
-using authoring::WritePicturePng;
 
 namespace {
 
-std::vector<uint8_t> ReadContainer(const fs::path& path) {
-  return files::ReadWhole(path, kMostContainerBytes);
+std::span<const uint8_t> Bytes(const std::string& text) {
+  return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }
 
-std::string ArticleName(int n) {
-  char name[32];
-  std::snprintf(name, sizeof name, "articles/%02d.txt", n);
-  return name;
-}
-
-std::string BlockFile(int n) {
-  return n == 0 ? "contents.txt" : ArticleName(n);
-}
-
-std::string ReadText(const fs::path& path) {
-  const std::vector<uint8_t> bytes = files::ReadWhole(path, kMostTextBytes);
-  return std::string(bytes.begin(), bytes.end());
-}
-
-void WriteText(const fs::path& path, const std::string& text) {
-  files::WriteAtomically(path,
-                         std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
-}
-
-// A block's text without the padding pack adds: trailing spaces at line ends.
-std::string WithoutPadding(const std::string& text) {
-  std::string trimmed;
-  std::istringstream lines(text);
-  std::string line;
-  while (std::getline(lines, line)) {
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    trimmed += line + "\n";
+// A container's data, split; throws ToolError naming the file when it is too short.
+IssueData ReadIssue(const fs::path& path) {
+  try {
+    return SplitContainer(files::ReadWhole(path, kMostContainerBytes));
+  } catch (const std::invalid_argument& e) {
+    throw ToolError(files::Problem(path, "read the issue", e.what()));
   }
-  if (!text.empty() && text.back() != '\n' && !trimmed.empty()) trimmed.pop_back();
-  return trimmed;
 }
 
 // The text an author would edit: without padding when pack gives the same bytes back from it,
 // else exactly as stored.
 std::string AuthorText(const std::string& block, int n) {
-  const std::string text = DecodeText(block, n);
-  const std::string trimmed = WithoutPadding(text);
+  const std::string text = authoring::DecodeText(block, n);
+  const std::string trimmed = authoring::WithoutPadding(text);
+  const authoring::EncodedText encoded = authoring::EncodeText(trimmed, n);
   try {
-    const EncodedText encoded = EncodeText(trimmed, "", n);
-    if (PadBlock(encoded.bytes, n, kBlockTable[n], "") == block) return trimmed;
+    if (!encoded.HasErrors() &&
+        authoring::PadBlock(encoded.bytes, n, kBlockTable[n], "") == block) {
+      return trimmed;
+    }
   } catch (const ToolError&) {
   }
   return text;
@@ -101,12 +69,20 @@ void ReportOn(const IssueData& issue, const std::vector<std::string>& texts, std
         << kBlockTable[n] << " bytes, " << (kBlockTable[n] - static_cast<int>(textBytes))
         << " left";
     if (n == 0) {
-      out << ", " << ContentsEntries(shown) << " entries on " << ContentsPages(shown)
-          << " contents pages\n";
+      out << ", " << Count(authoring::ContentsEntries(shown), "entry", "entries") << " on "
+          << Count(authoring::ContentsPages(shown), "contents page") << "\n";
     } else {
-      out << ", " << ArticlePages(shown) << " screen pages\n";
+      out << ", " << Count(authoring::ArticlePages(shown), "screen page") << "\n";
     }
   }
+}
+
+bool LooksLikeExecutable(std::span<const uint8_t> bytes) {
+  constexpr std::string_view kElf =
+      "\x7F"
+      "ELF";
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return text.starts_with(kElf) && text.find(platform::kReaderMark) != std::string_view::npos;
 }
 
 }  // namespace
@@ -114,108 +90,80 @@ void ReportOn(const IssueData& issue, const std::vector<std::string>& texts, std
 fs::path DefaultReader() {
   std::error_code error;
   const fs::path self = fs::read_symlink("/proc/self/exe", error);
-  return (error ? fs::path(".") : self.parent_path()) / "zintal-reader";
+  const fs::path folder = error ? fs::path(".") : self.parent_path();
+  // Installed, the reader sits beside the tool; in the build tree it is one folder up.
+  for (const fs::path& candidate :
+       {folder / "zintal-reader", folder.parent_path() / "zintal-reader"}) {
+    if (fs::is_regular_file(candidate, error)) return candidate;
+  }
+  return folder / "zintal-reader";
 }
 
-SourceIssue LoadSource(const fs::path& folder, const fs::path& intro, const fs::path& main,
-                       bool wrap) {
-  if (!fs::is_directory(folder)) throw ToolError(folder.string() + ": not a folder");
-  SourceIssue source;
-  for (int n = 0; n < kBlockCount; ++n) {
-    const fs::path path = folder / BlockFile(n);
-    std::string utf8 = ReadText(path);
-    if (wrap && n > 0) utf8 = Reflow(utf8, authoring::kWrapColumns);
-    const EncodedText text = EncodeText(utf8, path.string(), n);
-    source.warnings.insert(source.warnings.end(), text.warnings.begin(), text.warnings.end());
-    if (n == 0) {
-      const int entries = ContentsEntries(text.bytes);
-      if (entries != 31) {
-        throw ToolError(path.string() + ": block 0 holds " + std::to_string(entries) +
-                        " entries (lines that begin with a space), " +
-                        std::to_string(std::abs(entries - 31)) +
-                        (entries > 31 ? " more" : " fewer") + " than the 31 the reader needs");
-      }
-    }
-    source.texts.push_back(text.bytes);
-    source.data.blocks[n] = PadBlock(text.bytes, n, kBlockTable[n], path.string());
+std::vector<uint8_t> ReadReader(const fs::path& path) {
+  std::vector<uint8_t> bytes = files::ReadWhole(path, kMostContainerBytes);
+  if (!LooksLikeExecutable(bytes)) {
+    throw ToolError(files::Problem(path, "use it as the reader",
+                                   "it is not the native reader executable (zintal-reader)"));
   }
-  const fs::path introPath = intro.empty() ? folder / "intro.png" : intro;
-  const fs::path mainPath = main.empty() ? folder / "main.png" : main;
-  source.data.introStream = EncodePicture(PlanesFromPng(introPath, introPalette, false));
-  source.data.mainStream = EncodePicture(PlanesFromPng(mainPath, mainPalette, true));
-  const auto tooLong = [](const fs::path& path, size_t bytes, int32_t region) {
-    if (bytes > static_cast<size_t>(region)) {
-      throw ToolError(path.string() + ": the picture's stream is " + std::to_string(bytes) +
-                      " bytes, " + std::to_string(bytes - region) + " more than its region of " +
-                      std::to_string(region) + "; use larger areas of one colour");
-    }
-  };
-  tooLong(introPath, source.data.introStream.size(), kIntroRegionBytes);
-  tooLong(mainPath, source.data.mainStream.size(), kMainRegionBytes);
-  return source;
+  return bytes;
 }
 
 int Pack(const PackOptions& options, std::ostream& out, std::ostream& err) {
-  const SourceIssue source = LoadSource(options.source, options.intro, options.main, options.wrap);
-  for (const std::string& warning : source.warnings) err << "warning: " << warning << "\n";
+  files::RequireReplaceable(options.output);
+  const SourceIssue source = LoadSource(options.source, options.from);
+  source.findings.Print(err);
+  if (!source.findings.errors.empty()) {
+    err << "zintool: " << options.output.string() << ": not written: " << source.findings.Summary()
+        << "\n";
+    return 1;
+  }
   const fs::path reader = options.reader.empty() ? DefaultReader() : options.reader;
-  const std::vector<uint8_t> executable = ReadContainer(reader);
+  const std::vector<uint8_t> executable = ReadReader(reader);
   files::WriteAtomically(options.output, BuildContainer(executable, source.data), true);
   out << "wrote " << options.output.string() << ": " << executable.size() << " bytes of reader, "
       << kDataBytes << " bytes of issue\n";
   return 0;
 }
 
-int Check(const fs::path& path, std::ostream& out, std::ostream&) {
-  if (fs::is_directory(path)) {
-    const SourceIssue source = LoadSource(path);
-    ReportOn(source.data, source.texts, out);
-    for (const std::string& warning : source.warnings) out << "warning: " << warning << "\n";
-    out << source.warnings.size() << " warnings\n";
-    return 0;
+int Check(const fs::path& path, bool strict, bool ascii, std::ostream& out, std::ostream&) {
+  std::error_code error;
+  Findings findings;
+  if (fs::is_directory(path, error)) {
+    SourceOptions options;
+    options.ascii = ascii;
+    const SourceIssue source = LoadSource(path, options);
+    if (source.findings.errors.empty()) ReportOn(source.data, source.texts, out);
+    findings = source.findings;
+  } else {
+    const IssueData issue = ReadIssue(path);
+    ReportOn(issue, {}, out);
+    findings = Inspect(issue, path.string());
   }
-  IssueData issue;
-  try {
-    issue = SplitContainer(ReadContainer(path));
-  } catch (const std::invalid_argument& e) {
-    throw ToolError(path.string() + ": " + e.what());
-  }
-  std::vector<std::string> texts;
-  size_t warnings = 0;
-  for (int n = 0; n < kBlockCount; ++n) {
-    const EncodedText encoded =
-        EncodeText(WithoutPadding(DecodeText(issue.blocks[n], n)), path.string(), n);
-    texts.push_back(encoded.bytes);
-    for (const std::string& warning : encoded.warnings) {
-      out << "warning: " << warning << "\n";
-      ++warnings;
-    }
-  }
-  ReportOn(issue, texts, out);
-  out << warnings << " warnings\n";
-  return 0;
+  findings.Print(out);
+  out << findings.Summary() << "\n";
+  return !findings.errors.empty() || (strict && !findings.warnings.empty()) ? 1 : 0;
 }
 
-int Extract(const fs::path& container, const fs::path& folder, std::ostream& out, std::ostream&) {
-  IssueData issue;
-  try {
-    issue = SplitContainer(ReadContainer(container));
-  } catch (const std::invalid_argument& e) {
-    throw ToolError(container.string() + ": " + e.what());
+int Extract(const fs::path& container, const fs::path& folder, bool force, std::ostream& out,
+            std::ostream& err) {
+  const IssueData issue = ReadIssue(container);
+  PlaneSet intro{}, main{};
+  if (!DecodeToPlanes(issue.introStream, intro) || !DecodeToPlanes(issue.mainStream, main)) {
+    Inspect(issue, container.string()).Print(err);
+    err << "zintool: " << folder.string() << ": not written: a picture's stream in "
+        << container.string() << " is malformed\n";
+    return 1;
   }
-  fs::create_directories(folder / "articles");
-  for (int n = 0; n < kBlockCount; ++n)
-    WriteText(folder / BlockFile(n), AuthorText(issue.blocks[n], n));
-  PlaneSet planes{};
-  if (!DecodeToPlanes(issue.introStream, planes)) {
-    throw ToolError(container.string() + ": the intro picture's stream is malformed");
+  StagedFolder staged(folder, force);
+  std::error_code error;
+  fs::create_directory(staged.Path() / "articles", error);
+  if (error) throw ToolError(files::Problem(folder, "create articles/", error.message()));
+  for (int n = 0; n < kBlockCount; ++n) {
+    files::WriteAtomically(staged.Path() / BlockFile(n), Bytes(AuthorText(issue.blocks[n], n)));
   }
-  WritePicturePng(folder / "intro.png", planes, introPalette);
-  planes = {};
-  if (!DecodeToPlanes(issue.mainStream, planes)) {
-    throw ToolError(container.string() + ": the main-screen picture's stream is malformed");
-  }
-  WritePicturePng(folder / "main.png", planes, mainPalette);
+  authoring::WritePicturePng(staged.Path() / "intro.png", intro, introPalette);
+  authoring::WritePicturePng(staged.Path() / "main.png", main, mainPalette);
+  staged.Commit();
   out << "wrote " << folder.string()
       << ": contents.txt, articles/01.txt..31.txt, intro.png, main.png\n";
   return 0;
@@ -223,19 +171,42 @@ int Extract(const fs::path& container, const fs::path& folder, std::ostream& out
 
 int Preview(const fs::path& container, const std::string& script, const fs::path& folder,
             const std::vector<uint64_t>& frames, bool mouse, std::ostream& out, std::ostream& err) {
-  const std::vector<uint8_t> bytes = ReadContainer(container);
+  const std::vector<uint8_t> bytes = files::ReadWhole(container, kMostContainerBytes);
+  IssueData issue;
+  try {
+    issue = SplitContainer(bytes);
+  } catch (const std::invalid_argument& e) {
+    throw ToolError(files::Problem(container, "read the issue", e.what()));
+  }
+  if (const Findings findings = Inspect(issue, container.string()); !findings.errors.empty()) {
+    findings.Print(err);
+    err << "zintool: " << container.string() << ": not previewed: the reader can't read it ("
+        << Count(findings.errors.size(), "error") << ")\n";
+    return 1;
+  }
   std::vector<frontend::ScriptEvent> events;
   try {
     events = frontend::ParseScript(script);
   } catch (const std::invalid_argument& e) {
     throw ToolError(std::string("script: ") + e.what());
   }
-  fs::create_directories(folder);
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (error) throw ToolError(files::Problem(folder, "create the folder", error.message()));
   // The reader finds its container by name in its current directory: give it one.
-  const fs::path run =
-      fs::temp_directory_path() / ("zintool-preview-" + std::to_string(::getpid()));
-  fs::create_directories(run);
-  files::WriteAtomically(run / "zintal01.exe", bytes, false);
+  std::string pattern = (fs::temp_directory_path() / "zintool-preview-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) {
+    throw ToolError(files::SystemProblem(fs::temp_directory_path(), "create a folder", errno));
+  }
+  const fs::path run = pattern;
+  struct Cleanup {
+    fs::path run;
+    ~Cleanup() {
+      std::error_code ignored;
+      fs::remove_all(run, ignored);
+    }
+  } cleanup{run};
+  files::WriteAtomically(run / "zintal01.exe", bytes);
 
   frontend::HeadlessFrontEnd front;
   platform::MachineConfig config;
@@ -256,8 +227,8 @@ int Preview(const fs::path& container, const std::string& script, const fs::path
     auto& screen = front.Screen();
     const std::string written =
         image::WriteIndexedPng(folder / safe, 640, 480, screen.Indices(), screen.Colours());
-    if (!written.empty()) problem = written;
-    out << (folder / safe).string() << "\n";
+    if (!written.empty() && problem.empty()) problem = written;
+    if (written.empty()) out << (folder / safe).string() << "\n";
   };
   front.onMark = [&](const frontend::ScriptEvent& mark) { capture(mark.label); };
   front.onRetrace = [&](uint64_t frame) {
@@ -268,27 +239,36 @@ int Preview(const fs::path& container, const std::string& script, const fs::path
   events.insert(events.begin(), frontend::Mark("start"));
   front.SetScript(events);
   const frontend::RunOutcome outcome = frontend::RunHeadless(machine, [] { app::main(); });
-  std::error_code ignored;
-  fs::remove_all(run, ignored);
   if (!problem.empty()) throw ToolError(problem);
   if (outcome.result == frontend::RunResult::kExited && outcome.exitCode != 0) {
-    err << "the reader ended with exit code " << outcome.exitCode << ": "
-        << machine.ConsoleOut() << machine.ConsoleErr();
+    err << "zintool: " << container.string() << ": the reader ended with exit code "
+        << outcome.exitCode << ": " << machine.ConsoleOut() << machine.ConsoleErr();
     return 1;
   }
   return 0;
 }
 
-int Graft(const fs::path& old, const fs::path& output, const fs::path& reader, std::ostream& out,
-          std::ostream&) {
-  const std::vector<uint8_t> bytes = ReadContainer(old);
+int Graft(const fs::path& old, const fs::path& output, const fs::path& reader, bool force,
+          std::ostream& out, std::ostream& err) {
+  files::RequireReplaceable(output);
+  const std::vector<uint8_t> bytes = files::ReadWhole(old, kMostContainerBytes);
   std::span<const uint8_t> data;
   try {
     data = DataTail(bytes);
   } catch (const std::invalid_argument& e) {
-    throw ToolError(old.string() + ": " + e.what());
+    throw ToolError(files::Problem(old, "read the issue", e.what()));
   }
-  std::vector<uint8_t> file = ReadContainer(reader.empty() ? DefaultReader() : reader);
+  const Findings findings = Inspect(SplitContainer(bytes), old.string());
+  if (!findings.errors.empty()) {
+    findings.Print(err);
+    if (!force) {
+      err << "zintool: " << output.string() << ": not written: " << old.string()
+          << " is not an issue the reader can read (" << Count(findings.errors.size(), "error")
+          << "; --force grafts it anyway)\n";
+      return 1;
+    }
+  }
+  std::vector<uint8_t> file = ReadReader(reader.empty() ? DefaultReader() : reader);
   const size_t readerBytes = file.size();
   file.insert(file.end(), data.begin(), data.end());
   files::WriteAtomically(output, file, true);

@@ -1,6 +1,7 @@
 #pragma once
-// The authoring tool's commands. Each returns the process exit code and writes one clear line
-// to `err` on failure.
+// The authoring tool's commands. Each returns the process exit code; problems go to `err` (to
+// `out` for check, whose report they are), one line each, naming the file, what was being done
+// and why. A failure that ends a command is thrown as a ToolError or files::FileError.
 #include <filesystem>
 #include <iosfwd>
 #include <string>
@@ -17,31 +18,58 @@ namespace fs = std::filesystem;
 inline constexpr size_t kMostContainerBytes = 64 * files::kMiB;
 inline constexpr size_t kMostTextBytes = 16 * files::kMiB;
 
+// Problems found, each one line ready to print: "WHERE: error: WHAT" or "WHERE: warning: WHAT".
+struct Findings {
+  std::vector<std::string> errors, warnings;
+  void Print(std::ostream& to) const;
+  // "2 errors, 1 warning"
+  std::string Summary() const;
+};
+
 struct SourceIssue {
   IssueData data;
-  std::vector<std::string> warnings;
+  Findings findings;
   std::vector<std::string> texts;  // the encoded blocks before padding, for the report
 };
 
-// Reads a source folder: contents.txt, articles/01.txt..31.txt, intro.png, main.png (the two
-// pictures may come from elsewhere). Throws ToolError on the first error.
-SourceIssue LoadSource(const fs::path& folder, const fs::path& intro = {},
-                       const fs::path& main = {}, bool wrap = false);
+struct SourceOptions {
+  fs::path intro, main;  // the pictures, if not the folder's intro.png and main.png
+  bool wrap = false;     // reflow the articles' plain paragraphs to 39 columns
+  bool ascii = false;    // write “ ” ‘ ’ — – … as " ' -- - ...
+};
+
+// Reads a source folder: contents.txt, articles/01.txt..31.txt, intro.png, main.png. Every
+// problem of every file is in the findings; the data are whole only when there is no error.
+SourceIssue LoadSource(const fs::path& folder, const SourceOptions& options = {});
+
+// The problems of an issue's data as the reader would meet them: errors where it can't be read
+// as an issue (a picture stream that does not decode to exactly four planes, a contents block
+// without 31 entries), warnings for what it reads oddly. `name` prefixes each line.
+Findings Inspect(const IssueData& issue, const std::string& name);
 
 struct PackOptions {
-  fs::path source, output, reader, intro, main;
-  bool wrap = false;  // reflow the articles' plain paragraphs to 39 columns
+  fs::path source, output, reader;
+  SourceOptions from;
 };
 int Pack(const PackOptions& options, std::ostream& out, std::ostream& err);
-int Check(const fs::path& path, std::ostream& out, std::ostream& err);
-int Extract(const fs::path& container, const fs::path& folder, std::ostream& out,
+int Check(const fs::path& path, bool strict, bool ascii, std::ostream& out, std::ostream& err);
+int Extract(const fs::path& container, const fs::path& folder, bool force, std::ostream& out,
             std::ostream& err);
+int NewIssue(const fs::path& folder, bool force, std::ostream& out, std::ostream& err);
 int Preview(const fs::path& container, const std::string& script, const fs::path& folder,
             const std::vector<uint64_t>& frames, bool mouse, std::ostream& out, std::ostream& err);
-int Graft(const fs::path& old, const fs::path& output, const fs::path& reader, std::ostream& out,
-          std::ostream& err);
+int Graft(const fs::path& old, const fs::path& output, const fs::path& reader, bool force,
+          std::ostream& out, std::ostream& err);
 
-// The native reader beside the running tool.
+// The command line as the zintool program runs it; returns the exit code.
+int RunZintool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// The native reader: beside the running tool (an install) or one folder up (the build tree).
 fs::path DefaultReader();
+// The reader's bytes; throws unless the file is our reader executable.
+std::vector<uint8_t> ReadReader(const fs::path& path);
+
+// The name of block n's file in a source folder: contents.txt, articles/NN.txt.
+std::string BlockFile(int n);
 
 }  // namespace tools

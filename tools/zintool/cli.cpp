@@ -1,0 +1,109 @@
+// The zintool command line: subcommands and their options, and the one place errors are
+// printed and turned into the exit code.
+#include <CLI/CLI.hpp>
+
+#include <ostream>
+
+#include "authoring/issue_text.h"
+#include "tools/zintool/commands.h"
+
+namespace tools {
+
+int RunZintool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  CLI::App app{"Make, inspect, preview and port issues of the reader (zintal01.exe).", "zintool"};
+  app.require_subcommand(1);
+  app.set_version_flag("--version", std::string("zintool ") + ZINTAL_VERSION);
+
+  PackOptions pack;
+  auto* packCommand = app.add_subcommand("pack", "Write a container from a source folder");
+  packCommand
+      ->add_option("folder", pack.source, "contents.txt, articles/NN.txt, intro.png, main.png")
+      ->required();
+  packCommand->add_option("-o,--output", pack.output, "the container to write")->required();
+  packCommand->add_option("--reader", pack.reader,
+                          "the native reader to put in front (default: the one beside zintool)");
+  packCommand->add_option("--intro", pack.from.intro,
+                          "the intro picture, if not the folder's intro.png");
+  packCommand->add_option("--main", pack.from.main,
+                          "the main-screen picture, if not the folder's main.png");
+  packCommand->add_flag("--wrap", pack.from.wrap,
+                        "reflow the articles' plain paragraphs to the 39-column width");
+  packCommand->add_flag("--ascii", pack.from.ascii,
+                        "write curly quotes, dashes and ellipses as \" ' -- - ...");
+
+  fs::path checkPath;
+  bool strict = false, checkAscii = false;
+  auto* checkCommand =
+      app.add_subcommand("check", "Report on a container or a source folder; exit 1 on errors");
+  checkCommand->add_option("path", checkPath, "a container or a source folder")->required();
+  checkCommand->add_flag("--strict", strict, "warnings fail too");
+  checkCommand->add_flag("--ascii", checkAscii, "as pack --ascii reads the texts");
+
+  fs::path extractFrom, extractTo;
+  bool extractForce = false;
+  auto* extractCommand = app.add_subcommand("extract", "Write a container's pictures and texts");
+  extractCommand->add_option("container", extractFrom)->required();
+  extractCommand->add_option("-o,--output", extractTo, "the folder to write")->required();
+  extractCommand->add_flag("--force", extractForce, "replace a folder that is not empty");
+
+  fs::path newFolder;
+  bool newForce = false;
+  auto* newCommand =
+      app.add_subcommand("new", "Write a source folder for a new issue that packs as it stands");
+  newCommand->add_option("folder", newFolder, "the folder to write")->required();
+  newCommand->add_flag("--force", newForce, "replace a folder that is not empty");
+
+  fs::path previewFrom, previewTo;
+  std::string script;
+  std::vector<uint64_t> frames;
+  bool noMouse = false;
+  auto* previewCommand = app.add_subcommand(
+      "preview", "Run the reader without a window and write a PNG after each step");
+  previewCommand->add_option("container", previewFrom)->required();
+  previewCommand->add_option(
+      "-s,--script", script,
+      "steps: key names (Up Down Left Right Enter Esc ...), Click, RightClick, Point:X,Y, "
+      "Hold:KEY, Release:KEY, Wait:N");
+  previewCommand->add_option("-f,--frames", frames, "also capture these frames")->delimiter(',');
+  previewCommand->add_flag("--no-mouse", noMouse, "run without a mouse");
+  previewCommand->add_option("-o,--output", previewTo, "the folder for the PNG files")->required();
+
+  fs::path graftFrom, graftTo, graftReader;
+  bool graftForce = false;
+  auto* graftCommand = app.add_subcommand(
+      "graft", "Put an issue's data (its last 145,577 bytes) behind the native reader");
+  graftCommand->add_option("container", graftFrom, "any issue, e.g. one made for the old reader")
+      ->required();
+  graftCommand->add_option("-o,--output", graftTo, "the new zintal01.exe")->required();
+  graftCommand->add_option("--reader", graftReader,
+                           "the native reader to put in front (default: the one beside zintool)");
+  graftCommand->add_flag("--force", graftForce, "graft data the reader can't read as an issue");
+
+  std::vector<const char*> argv;
+  argv.reserve(args.size());
+  for (const std::string& arg : args) argv.push_back(arg.c_str());
+  try {
+    app.parse(static_cast<int>(argv.size()), argv.data());
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e, out, err);
+  }
+  try {
+    if (*packCommand) return Pack(pack, out, err);
+    if (*checkCommand) return Check(checkPath, strict, checkAscii, out, err);
+    if (*extractCommand) return Extract(extractFrom, extractTo, extractForce, out, err);
+    if (*newCommand) return NewIssue(newFolder, newForce, out, err);
+    if (*previewCommand) {
+      return Preview(previewFrom, script, previewTo, frames, !noMouse, out, err);
+    }
+    if (*graftCommand) return Graft(graftFrom, graftTo, graftReader, graftForce, out, err);
+  } catch (const std::bad_alloc&) {
+    err << "zintool: out of memory\n";
+    return 1;
+  } catch (const std::exception& e) {
+    err << "zintool: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace tools

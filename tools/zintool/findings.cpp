@@ -1,0 +1,143 @@
+// Reading an issue's sources and data into findings: every problem, each on its own line.
+#include <cerrno>
+#include <cstring>
+#include <ostream>
+
+#include "authoring/issue_pictures.h"
+#include "authoring/issue_text.h"
+#include "authoring/picture_encoder.h"
+#include "reader/contents_page.h"
+#include "tools/zintool/commands.h"
+
+namespace tools {
+
+using authoring::Count;
+using authoring::Describe;
+using authoring::EncodedText;
+using authoring::Severity;
+using authoring::ToolError;
+
+namespace {
+
+void Add(Findings& findings, const std::string& source, const authoring::TextProblem& problem) {
+  auto& list = problem.severity == Severity::kError ? findings.errors : findings.warnings;
+  list.push_back(Describe(source, problem));
+}
+
+std::string EntriesProblem(int entries) {
+  return "the contents hold " + Count(static_cast<size_t>(entries), "entry", "entries") +
+         " (lines that begin with a space), " + std::to_string(std::abs(entries - 31)) +
+         (entries > 31 ? " more" : " fewer") + " than the 31 the reader needs";
+}
+
+}  // namespace
+
+void Findings::Print(std::ostream& to) const {
+  for (const std::string& line : errors) to << line << "\n";
+  for (const std::string& line : warnings) to << line << "\n";
+}
+
+std::string Findings::Summary() const {
+  return Count(errors.size(), "error") + ", " + Count(warnings.size(), "warning");
+}
+
+std::string BlockFile(int n) {
+  if (n == 0) return "contents.txt";
+  char name[32];
+  std::snprintf(name, sizeof name, "articles/%02d.txt", n);
+  return name;
+}
+
+SourceIssue LoadSource(const fs::path& folder, const SourceOptions& options) {
+  std::error_code error;
+  if (!fs::is_directory(folder, error)) {
+    throw ToolError(files::Problem(folder, "read the source folder",
+                                   fs::exists(folder) ? "not a folder" : std::strerror(ENOENT)));
+  }
+  SourceIssue source;
+  Findings& findings = source.findings;
+  for (int n = 0; n < kBlockCount; ++n) {
+    const fs::path path = folder / BlockFile(n);
+    std::string utf8;
+    try {
+      const std::vector<uint8_t> bytes = files::ReadWhole(path, kMostTextBytes);
+      utf8.assign(bytes.begin(), bytes.end());
+    } catch (const files::FileError& e) {
+      findings.errors.push_back(e.what());
+      source.texts.emplace_back();
+      continue;
+    }
+    if (options.wrap && n > 0) utf8 = authoring::Reflow(utf8, authoring::kWrapColumns);
+    const EncodedText text = authoring::EncodeText(utf8, n, {options.ascii});
+    for (const auto& problem : text.problems) Add(findings, path.string(), problem);
+    source.texts.push_back(text.bytes);
+    if (text.HasErrors()) continue;
+    if (n == 0) {
+      const int entries = authoring::ContentsEntries(text.bytes);
+      if (entries != kRequiredEntries) {
+        findings.errors.push_back(path.string() + ": error: " + EntriesProblem(entries));
+      }
+    }
+    try {
+      source.data.blocks[n] = authoring::PadBlock(text.bytes, n, kBlockTable[n], path.string());
+    } catch (const ToolError& e) {
+      const std::string what = e.what();
+      findings.errors.push_back(path.string() + ": error:" + what.substr(path.string().size() + 1));
+    }
+  }
+  const auto picture = [&](const fs::path& path, const PaletteTable& palette, bool mainScreen,
+                           int32_t region, std::vector<uint8_t>& stream) {
+    try {
+      stream = EncodePicture(authoring::PlanesFromPng(path, palette, mainScreen));
+    } catch (const std::runtime_error& e) {
+      findings.errors.push_back(e.what());
+      return;
+    }
+    if (stream.size() > static_cast<size_t>(region)) {
+      findings.errors.push_back(
+          path.string() + ": error: the picture's stream is " + std::to_string(stream.size()) +
+          " bytes, " + std::to_string(stream.size() - region) + " more than its region of " +
+          std::to_string(region) + "; use larger areas of one colour");
+    }
+  };
+  picture(options.intro.empty() ? folder / "intro.png" : options.intro, introPalette, false,
+          kIntroRegionBytes, source.data.introStream);
+  picture(options.main.empty() ? folder / "main.png" : options.main, mainPalette, true,
+          kMainRegionBytes, source.data.mainStream);
+  return source;
+}
+
+Findings Inspect(const IssueData& issue, const std::string& name) {
+  Findings findings;
+  const auto stream = [&](const std::vector<uint8_t>& bytes, const char* which) {
+    PlaneSet planes{};
+    if (!DecodeToPlanes(bytes, planes)) {
+      findings.errors.push_back(name + ": error: the " + std::string(which) +
+                                " picture's stream does not decode to four planes (it ends early "
+                                "or a run passes a plane's end)");
+    }
+  };
+  stream(issue.introStream, "intro");
+  stream(issue.mainStream, "main-screen");
+  const int entries = authoring::ContentsEntries(issue.blocks[0]);
+  if (entries != kRequiredEntries) {
+    findings.errors.push_back(name + ": " + BlockFile(0) + ": error: " + EntriesProblem(entries));
+  }
+  for (int n = 0; n < kBlockCount; ++n) {
+    const EncodedText text = authoring::EncodeText(
+        authoring::WithoutPadding(authoring::DecodeText(issue.blocks[n], n)), n);
+    // Data that are no text at all would give a warning a line: the first few tell.
+    constexpr size_t kMostPerBlock = 10;
+    for (size_t i = 0; i < text.problems.size() && i < kMostPerBlock; ++i) {
+      Add(findings, name + ": " + BlockFile(n), text.problems[i]);
+    }
+    if (text.problems.size() > kMostPerBlock) {
+      findings.warnings.push_back(name + ": " + BlockFile(n) + ": warning: " +
+                                  Count(text.problems.size() - kMostPerBlock, "more warning") +
+                                  " in this block");
+    }
+  }
+  return findings;
+}
+
+}  // namespace tools

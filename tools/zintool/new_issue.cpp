@@ -1,0 +1,104 @@
+#include "tools/zintool/new_issue.h"
+
+#include <ostream>
+
+#include "reader/contents_page.h"
+#include "tools/zintool/commands.h"
+#include "tools/zintool/staged_folder.h"
+
+namespace tools {
+
+namespace {
+
+constexpr const char* kSections[] = {"FIRST SECTION", "SECOND SECTION", "THIRD SECTION",
+                                     "FOURTH SECTION"};
+constexpr int kEntriesPerSection = 8;
+
+std::string Two(int n) {
+  return (n < 10 ? "0" : "") + std::to_string(n);
+}
+
+}  // namespace
+
+std::string NewContents() {
+  std::string text = "MY ISSUE  -  ISSUE 1\n";
+  for (int n = 1; n <= kRequiredEntries; ++n) {
+    if ((n - 1) % kEntriesPerSection == 0) {
+      text += std::string("\n") + kSections[(n - 1) / kEntriesPerSection] + "\n";
+    }
+    text += "    Article " + Two(n) + " ........................ title\n";
+  }
+  return text;
+}
+
+std::string NewArticle(int n) {
+  return "ARTICLE " + Two(n) +
+         "\n"
+         "\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90"
+         "\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90\n"
+         "\n"
+         "Your text goes here: at most " +
+         std::to_string(kBlockTable[n]) +
+         "\n"
+         "bytes (see slots.txt), at most 38\n"
+         "characters a line. A line [page]\n"
+         "alone starts a new screen page.\n";
+}
+
+std::string SlotsText() {
+  std::string text =
+      "# Each text's budget in bytes, as the reader's block table fixes it. A line costs its\n"
+      "# characters and two bytes for its end; pack fills what is left with spaces.\n";
+  for (int n = 0; n < kBlockCount; ++n) {
+    std::string file = BlockFile(n);
+    file.resize(18, ' ');
+    text += file + std::to_string(kBlockTable[n]) + "\n";
+  }
+  return text;
+}
+
+std::string RulesText() {
+  return "An issue of the reader: pack this folder with\n"
+         "\n"
+         "    zintool pack FOLDER -o mine.exe\n"
+         "\n"
+         "contents.txt   the contents: exactly 31 entries, each a line that begins\n"
+         "               with a space; other lines are headings. 20 lines a page.\n"
+         "articles/NN.txt  the 31 articles, in entry order. Two columns of 20 lines\n"
+         "               a screen page; keep lines to 38 characters so the columns\n"
+         "               keep a margin. A line [page] alone starts a new screen page\n"
+         "               (write \\[page] for the text itself).\n"
+         "slots.txt      each text's budget in bytes (a line costs its characters\n"
+         "               and 2); pack fills the rest with spaces that show nothing.\n"
+         "intro.png      640x480, the 16 colours of the intro palette.\n"
+         "main.png       640x480, the 16 colours of the main palette; rows 100 to\n"
+         "               439 are the plain text area and must be colour 2 throughout.\n"
+         "\n"
+         "Texts are UTF-8 in the characters of code page 437; zintool check names\n"
+         "every character it lacks, and pack --ascii writes quotes, dashes and\n"
+         "ellipses the plain way. Pictures may be indexed, RGB or RGBA (opaque); every\n"
+         "pixel must be one of the palette's colours.\n";
+}
+
+int NewIssue(const fs::path& folder, bool force, std::ostream& out, std::ostream&) {
+  StagedFolder staged(folder, force);
+  const auto write = [&](const std::string& name, const std::string& text) {
+    files::WriteAtomically(staged.Path() / name,
+                           {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+  };
+  std::error_code error;
+  fs::create_directory(staged.Path() / "articles", error);
+  if (error) throw files::FileError(files::Problem(folder, "create articles/", error.message()));
+  write(BlockFile(0), NewContents());
+  for (int n = 1; n < kBlockCount; ++n) write(BlockFile(n), NewArticle(n));
+  write("slots.txt", SlotsText());
+  write("README.txt", RulesText());
+  files::WriteAtomically(staged.Path() / "intro.png", kNewIntroPng);
+  files::WriteAtomically(staged.Path() / "main.png", kNewMainPng);
+  staged.Commit();
+  out << "wrote " << folder.string()
+      << ": contents.txt, articles/01.txt..31.txt, slots.txt, README.txt, intro.png, main.png\n";
+  return 0;
+}
+
+}  // namespace tools
