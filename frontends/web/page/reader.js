@@ -44,7 +44,7 @@ var Module = (() => {
 
   // Input, queued until the program takes it; a waiting program is resumed by the first.
   const events = [];
-  let inputWaiter = null;
+  let inputWaiter = null, waitingSince = -1;
   function queue(event) {
     const last = events[events.length - 1];
     if (last && last.kind === event.kind && event.kind === Kind.pointerTo) {
@@ -55,8 +55,14 @@ var Module = (() => {
     if (inputWaiter) {
       const resolve = inputWaiter;
       inputWaiter = null;
+      waitingSince = -1;
       resolve();
     }
+  }
+  function awaitInput() {
+    if (events.length) return null;
+    waitingSince = performance.now();
+    return new Promise(resolve => inputWaiter = resolve);
   }
 
   // Issues: the file goes into the program's folder between runs.
@@ -266,7 +272,9 @@ var Module = (() => {
     page: {
       now,
       sleep,
-      awaitInput: () => events.length ? null : new Promise(resolve => inputWaiter = resolve),
+      awaitInput,
+      // How long the program has been waiting for input with nothing queued; 0 when it runs.
+      waitingFor: () => waitingSince < 0 ? 0 : performance.now() - waitingSince,
       awaitIssue,
       nextEvent: () => events.shift(),
       setReaderKeys: codes => readerKeys = new Set(codes.split(' ')),
