@@ -21,7 +21,7 @@ EM_JS(void, page_set_reader_keys, (const char* codes), {
   Module.page.setReaderKeys(UTF8ToString(codes));
 });
 EM_JS(void, page_present, (const uint32_t* rgba, int first, int count), {
-  Module.page.present(HEAPU8.subarray(rgba + first * 2560, rgba + (first + count) * 2560),
+  Module.page.present(new Uint8ClampedArray(HEAPU8.buffer, rgba + first * 2560, count * 2560),
                       first, count);
 });
 EM_JS(void, page_set_text, (const char* text), { Module.page.setText(UTF8ToString(text)); });

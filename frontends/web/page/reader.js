@@ -12,7 +12,10 @@ var Module = (() => {
   const $ = id => document.getElementById(id);
   const canvas = $('screen'), stage = $('stage'), mirror = $('mirror');
   const context = canvas.getContext('2d', {alpha: false});
-  const image = context.createImageData(kWidth, kHeight);
+
+  // When the page got going, for measuring: the program ready for an issue, the first issue's
+  // bytes in hand, the first frame shown and the first with anything lit.
+  const firstFrame = {ready: -1, issue: -1, any: -1, lit: -1};
 
   // The clock stands still while the tab is hidden, so nothing is owed when it comes back.
   let pausedMs = 0;
@@ -68,6 +71,7 @@ var Module = (() => {
   // Issues: the file goes into the program's folder between runs.
   let pendingIssue = null, lastIssue = null, issueWaiter = null, running = false;
   function read(bytes) {
+    if (firstFrame.issue < 0) firstFrame.issue = performance.now();
     pendingIssue = bytes;
     showMessage('');
     if (issueWaiter) {
@@ -79,6 +83,7 @@ var Module = (() => {
     }
   }
   async function awaitIssue() {
+    if (firstFrame.ready < 0) firstFrame.ready = performance.now();
     running = false;
     while (!pendingIssue) await new Promise(resolve => issueWaiter = resolve);
     lastIssue = pendingIssue;
@@ -115,10 +120,8 @@ var Module = (() => {
   }
 
   // What the page shows.
-  const firstFrame = {any: -1, lit: -1};
   function present(rgba, first, count) {
-    image.data.set(rgba, first * kWidth * 4);
-    context.putImageData(image, 0, 0, 0, first, kWidth, count);
+    context.putImageData(new ImageData(rgba, kWidth, count), 0, first);
     if (firstFrame.any < 0) firstFrame.any = performance.now();
     if (firstFrame.lit < 0) {
       for (let i = 0; i < rgba.length; i += 4) {
