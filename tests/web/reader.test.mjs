@@ -96,6 +96,20 @@ const cases = {
     assertSameScreen(await canvasPixels(page), captures[captures.length - 1], 'article 2');
   },
 
+  async PushingAgainstTheRightSideTurnsThePage(page) {
+    await settle(page);
+    const first = await text(page, 'mirror');
+    // From inside the screen to well beyond its right side: the pointer stops at x 639.
+    const box = await page.locator('#screen').boundingBox();
+    const y = box.y + box.height / 2;
+    await page.mouse.move(box.x + box.width - 20, y);
+    await page.mouse.move(box.x + box.width + 60, y, {steps: 8});
+    await settle(page);
+    const turned = await text(page, 'mirror');
+    assert.notEqual(turned, first);
+    assert.match(turned, /\(selected\)/, 'the new page has its first entry selected');
+  },
+
   async TruncatedIssue(page) {
     const issue = readFileSync(path.join(option('--site'), 'zintal01.dat'));
     await settle(page);
