@@ -128,10 +128,11 @@ std::string ScreenText(const platform::ScreenView& screen) {
   // An article page (or a contents page without a selection): the columns in reading order.
   for (int column : {kLeftColumn, kRightColumn}) {
     const int end = column == kLeftColumn ? kRightColumn : kColumnsEnd;
-    std::vector<std::string> part;
-    for (int row = 0; row < kRows; ++row) part.push_back(ReadLine(memory, row, column, end, false));
-    while (!part.empty() && part.back().empty()) part.pop_back();
-    lines.insert(lines.end(), part.begin(), part.end());
+    std::vector<std::string> columnLines;
+    for (int row = 0; row < kRows; ++row)
+      columnLines.push_back(ReadLine(memory, row, column, end, false));
+    while (!columnLines.empty() && columnLines.back().empty()) columnLines.pop_back();
+    lines.insert(lines.end(), columnLines.begin(), columnLines.end());
   }
   return JoinLines(std::move(lines));
 }
