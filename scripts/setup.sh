@@ -4,7 +4,11 @@ set -euo pipefail
 
 packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev libcli11-dev libgtest-dev
           libbenchmark-dev console-setup-linux xvfb xdotool x11-apps lintian
-          desktop-file-utils appstream xdg-user-dirs)
+          desktop-file-utils appstream xdg-user-dirs emscripten chromium python3)
+# node and npm for the web tests; a node from elsewhere (already on PATH) is kept, since
+# Debian's packages would conflict with it.
+command -v node >/dev/null || packages+=(nodejs)
+command -v npm >/dev/null || packages+=(npm)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -15,4 +19,10 @@ if ((${#missing[@]})); then
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The web tests' node packages, as locked (needs the npm registry).
+here="$(cd "$(dirname "$0")/.." && pwd)/tests/web"
+if [ ! -d "$here/node_modules/playwright-core" ]; then
+  (cd "$here" && npm ci --no-audit --no-fund)
 fi

@@ -1,0 +1,186 @@
+// What the web reader costs in headless Chromium: page weight before the issue's bytes,
+// navigation to the intro's first frame, CPU while the contents page waits, the renderer's
+// memory above an empty page's, and the real length of the 64-frame shutdown fade.
+//
+// usage: node bench/web_cost.mjs [SITE-FOLDER]     (default build-web/site; scripts/web.sh
+// makes it). Needs tests/web's node packages (scripts/setup.sh or npm ci there).
+import {readFileSync, readdirSync, readlinkSync, writeFileSync, mkdtempSync, rmSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import path from 'node:path';
+import {fileURLToPath} from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const {launch, serve} = await import(path.join(here, '../tests/web/browser.mjs'));
+const site = path.resolve(process.argv[2] || path.join(here, '../build-web/site'));
+const kIssue = 'zintal01.dat';
+const kTicksPerSecond = 100;  // /proc's clock ticks
+const kPageSize = 4096;
+
+// Chromium's processes under this one, with their command lines.
+function chromiumProcesses() {
+  const parents = new Map();
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+    } catch {}
+  }
+  const mine = new Set([process.pid]);
+  for (let grew = true; grew;) {
+    grew = false;
+    for (const [pid, parent] of parents) {
+      if (!mine.has(pid) && mine.has(parent)) {
+        mine.add(pid);
+        grew = true;
+      }
+    }
+  }
+  const found = [];
+  for (const pid of mine) {
+    try {
+      if (!readlinkSync(`/proc/${pid}/exe`).includes('chromium')) continue;
+      const command = readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0').join(' ');
+      found.push({pid, renderer: command.includes('--type=renderer')});
+    } catch {}
+  }
+  return found;
+}
+
+function cpuTicks(pid) {
+  try {
+    const fields = readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
+    return Number(fields[11]) + Number(fields[12]);  // utime + stime
+  } catch {
+    return 0;
+  }
+}
+
+function residentMiB(pid) {
+  const pages = Number(readFileSync(`/proc/${pid}/statm`, 'utf8').split(' ')[1]);
+  return pages * kPageSize / 1048576;
+}
+
+// The page's renderer: the one that burns CPU while the page runs a short busy loop.
+async function pageRenderer(page) {
+  const renderers = chromiumProcesses().filter(p => p.renderer);
+  const before = renderers.map(p => cpuTicks(p.pid));
+  await page.evaluate(() => {
+    const end = performance.now() + 400;
+    while (performance.now() < end) {}
+  });
+  const burnt = renderers.map((p, i) => cpuTicks(p.pid) - before[i]);
+  return renderers[burnt.indexOf(Math.max(...burnt))].pid;
+}
+
+async function settle(page) {
+  await page.waitForFunction(() => Module.page.waitingFor() > 500, null, {timeout: 30000});
+}
+
+const median = values => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const server = await serve(site);
+const results = {};
+
+// Page weight: every response but the issue's, as the page loads.
+{
+  const {browser, close} = await launch();
+  const page = await browser.newPage();
+  const sizes = {};
+  page.on('response', async response => {
+    const name = new URL(response.url()).pathname.slice(1) || 'index.html';
+    if (response.ok()) sizes[name] = (await response.body()).length;
+  });
+  await page.goto(server.url);
+  await settle(page);
+  results.weight = Object.entries(sizes).filter(([name]) => name !== kIssue);
+  results.weightBytes = results.weight.reduce((sum, [, bytes]) => sum + bytes, 0);
+  await close();
+}
+
+// Navigation to the intro's first frame (the first one with anything lit), median of five.
+{
+  const times = [];
+  for (let run = 0; run < 5; ++run) {
+    const {browser, close} = await launch();
+    const page = await browser.newPage();
+    await page.goto(server.url);
+    await page.waitForFunction(() => Module.page.firstFrame.lit >= 0, null, {timeout: 30000});
+    times.push(await page.evaluate(() => Module.page.firstFrame.lit));
+    await close();
+  }
+  results.firstFrameMs = median(times);
+  results.firstFrameRuns = times;
+}
+
+// Memory: the renderer of an empty page, then of the reader on its contents page; CPU over
+// 10 s of waiting on the contents page; the shutdown fade's length from its presented frames.
+{
+  const emptyFolder = mkdtempSync(path.join(tmpdir(), 'zintal-empty-'));
+  writeFileSync(path.join(emptyFolder, 'index.html'), '<!doctype html><title>empty</title>');
+  const empty = await serve(emptyFolder);
+  const rss = async url => {
+    const {browser, close} = await launch();
+    const page = await browser.newPage();
+    await page.goto(url);
+    if (url === server.url) await settle(page);
+    await page.waitForTimeout(2000);
+    const mib = residentMiB(await pageRenderer(page));
+    await close();
+    return mib;
+  };
+  const emptyRuns = [], readerRuns = [];
+  for (let run = 0; run < 3; ++run) {
+    emptyRuns.push(await rss(empty.url));
+    readerRuns.push(await rss(server.url));
+  }
+  results.emptyMiB = median(emptyRuns);
+  results.readerMiB = median(readerRuns);
+  empty.stop();
+  rmSync(emptyFolder, {recursive: true, force: true});
+
+  const {browser, close} = await launch();
+  const page = await browser.newPage();
+  await page.goto(server.url);
+  await settle(page);
+  const renderer = await pageRenderer(page);
+  await page.waitForTimeout(1000);
+  const all = chromiumProcesses();
+  const before = all.map(p => cpuTicks(p.pid));
+  const rendererBefore = cpuTicks(renderer);
+  const start = performance.now();
+  await new Promise(resolve => setTimeout(resolve, 10000));
+  const seconds = (performance.now() - start) / 1000;
+  results.rendererCpu = 100 * (cpuTicks(renderer) - rendererBefore) / kTicksPerSecond / seconds;
+  results.browserCpu = 100 * all.reduce((sum, p, i) => sum + cpuTicks(p.pid) - before[i], 0) /
+                       kTicksPerSecond / seconds;
+
+  await page.evaluate(() => {
+    const present = Module.page.present;
+    window.presented = [];
+    Module.page.present = (...args) => {
+      window.presented.push(performance.now());
+      present(...args);
+    };
+  });
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => !document.getElementById('message').hidden);
+  const times = await page.evaluate(() => window.presented);
+  // The fade's 64 frames are the presents before the last one (the switch to text mode).
+  const fade = times.slice(0, -1);
+  results.fadeFrames = fade.length;
+  results.fadeSeconds = (fade[fade.length - 1] - fade[0]) / 1000 * fade.length / (fade.length - 1);
+  await close();
+}
+server.stop();
+
+const line = (what, value, target) => console.log(`${what.padEnd(48)} ${value.padEnd(18)} ${target}`);
+console.log('page weight:', results.weight.map(([n, b]) => `${n} ${b}`).join(', '));
+line('page weight before the issue (bytes)', String(results.weightBytes), '<= 250,000');
+line('navigation to the intro\'s first frame (ms)', results.firstFrameMs.toFixed(0),
+     `<= 300   (runs: ${results.firstFrameRuns.map(t => t.toFixed(0)).join(' ')})`);
+line('renderer CPU while the contents page waits', `${results.rendererCpu.toFixed(2)} %`,
+     `< 0.5 %  (all browser processes: ${results.browserCpu.toFixed(2)} %)`);
+line('renderer RSS above an empty page\'s (MiB)', (results.readerMiB - results.emptyMiB).toFixed(1),
+     `<= 20    (${results.readerMiB.toFixed(1)} vs ${results.emptyMiB.toFixed(1)})`);
+line('shutdown fade (s)', `${results.fadeSeconds.toFixed(4)} (${results.fadeFrames} frames)`,
+     `64/60 = 1.0667 +- 2 %`);

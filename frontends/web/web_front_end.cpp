@@ -1,0 +1,136 @@
+#include "frontends/web/web_front_end.h"
+
+#include <algorithm>
+
+#include "frontends/web/text_mirror.h"
+#include "platform/keyboard_keys.h"
+
+namespace frontend {
+
+namespace {
+
+constexpr int kWidth = platform::kScreenWidth, kHeight = platform::kScreenHeight;
+// A wait shorter than this returns at once: the page's timers are not that fine, and the
+// clock's stops come at whole frames anyway.
+constexpr double kShortestSleepMs = 1.0;
+
+// 0xAARRGGBB to the canvas's R, G, B, A byte order.
+uint32_t ToRgba(uint32_t argb) {
+  return (argb & 0xFF00FF00u) | (argb >> 16 & 0xFFu) | (argb & 0xFFu) << 16;
+}
+
+}  // namespace
+
+WebFrontEnd::WebFrontEnd() : rgba_(platform::kScreenPixels) {
+  std::string codes;
+  for (const platform::KeyboardKey& key : platform::kKeyboardKeys) {
+    if (key.webCode.empty()) continue;
+    if (!codes.empty()) codes += ' ';
+    codes += key.webCode;
+  }
+  page::SetReaderKeys(codes);
+}
+
+void WebFrontEnd::Attach(platform::Machine& machine) {
+  machine_ = &machine;
+  startMs_ = page::NowMs();
+  fresh_ = true;
+  heldKeys_.clear();
+  textPlanes_ = ~0ull;
+  text_.clear();
+}
+
+uint64_t WebFrontEnd::HostTicks() {
+  const double ms = std::max(0.0, page::NowMs() - startMs_);
+  return static_cast<uint64_t>(ms * platform::kTicksPerSecond / 1000.0);
+}
+
+void WebFrontEnd::WaitUntil(uint64_t ticks) {
+  const uint64_t now = HostTicks();
+  if (now < ticks) {
+    const double ms = static_cast<double>(ticks - now) * 1000.0 / platform::kTicksPerSecond;
+    if (ms >= kShortestSleepMs) page::Sleep(ms);
+  }
+  while (HandleNext()) {
+  }
+}
+
+void WebFrontEnd::RetraceStarted(uint64_t frame) {
+  // Behind the page's clock (the tab was busy): skip this present, keep emulated time.
+  const uint64_t retrace = frame * platform::kTicksPerFrame + platform::kRetraceStart;
+  if (HostTicks() < retrace + platform::kTicksPerFrame) Present();
+}
+
+uint64_t WebFrontEnd::WaitForInput(uint64_t now) {
+  Present();
+  UpdateText();
+  // One event at a time: a key pressed and released at once is still seen down by a poll.
+  if (!HandleNext()) {
+    page::AwaitInput();
+    HandleNext();
+  }
+  return now;
+}
+
+void WebFrontEnd::Present() {
+  if (!scanOut_.Update(machine_->Screen()) && !fresh_) return;
+  const auto& pixels = scanOut_.Pixels();
+  const auto& changed = scanOut_.ChangedRows();
+  int first = kHeight, last = -1;
+  for (int y = 0; y < kHeight; ++y) {
+    if (!changed[y] && !fresh_) continue;
+    first = std::min(first, y);
+    last = y;
+    for (int x = 0; x < kWidth; ++x) rgba_[y * kWidth + x] = ToRgba(pixels[y * kWidth + x]);
+  }
+  fresh_ = false;
+  if (last >= first) page::Present(rgba_.data(), first, last - first + 1);
+}
+
+void WebFrontEnd::UpdateText() {
+  const uint64_t planes = machine_->Screen().Versions().planes;
+  if (planes == textPlanes_) return;
+  textPlanes_ = planes;
+  std::string text = ScreenText(machine_->Screen());
+  if (text == text_) return;
+  text_ = std::move(text);
+  page::SetText(text_);
+}
+
+bool WebFrontEnd::HandleNext() {
+  const page::Event event = page::NextEvent();
+  switch (event.kind) {
+    case page::EventKind::kNone:
+      return false;
+    case page::EventKind::kKey: {
+      const int code = platform::Set1CodeForWebCode(event.code);
+      const bool down = event.a != 0;
+      if (code < 0) break;
+      if (down) {
+        if (!heldKeys_.insert(code).second) break;  // the port keeps the make code while held
+      } else if (!heldKeys_.erase(code)) {
+        break;  // its press went to the page, not the machine
+      }
+      machine_->KeyEvent(code, !down);
+      break;
+    }
+    case page::EventKind::kPointerTo:
+      machine_->MouseMoveTo(event.a, event.b);
+      break;
+    case page::EventKind::kPointerBy:
+      machine_->MouseMotion(event.a, event.b);
+      break;
+    case page::EventKind::kButton:
+      machine_->MouseButton(event.a, event.b != 0);
+      break;
+    case page::EventKind::kFocusLost:
+      heldKeys_.clear();
+      machine_->FocusLost();
+      break;
+    case page::EventKind::kNewIssue:
+      throw NewIssue{};
+  }
+  return true;
+}
+
+}  // namespace frontend

@@ -1,0 +1,49 @@
+#pragma once
+// The page: shows the machine's screen on a canvas, hands the page's keys and pointer to the
+// machine, and runs its clock at 60 frames a second from the page's clock. Every wait suspends
+// the program: a fade resumes it once a frame, a wait for input only when input comes.
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "frontends/web/page_host.h"
+#include "platform/front_end.h"
+#include "platform/machine.h"
+#include "platform/scan_out.h"
+
+namespace frontend {
+
+// Thrown out of a wait when the page has a new issue to read: the run is abandoned.
+struct NewIssue {};
+
+class WebFrontEnd : public platform::FrontEnd {
+ public:
+  WebFrontEnd();
+  // A new run starts: the clock starts from zero and everything is shown afresh.
+  void Attach(platform::Machine& machine);
+
+  uint64_t HostTicks() override;
+  void WaitUntil(uint64_t ticks) override;
+  void RetraceStarted(uint64_t frame) override;
+  uint64_t WaitForInput(uint64_t now) override;
+
+  // Shows what the screen shows now, and its text when the text changed.
+  void Present();
+  void UpdateText();
+
+ private:
+  // Passes one queued page event to the machine; false when none was queued.
+  bool HandleNext();
+
+  platform::Machine* machine_ = nullptr;
+  platform::ScanOut scanOut_;
+  std::vector<uint32_t> rgba_;
+  double startMs_ = 0;
+  bool fresh_ = true;
+  std::set<int> heldKeys_;
+  uint64_t textPlanes_ = ~0ull;
+  std::string text_;
+};
+
+}  // namespace frontend
