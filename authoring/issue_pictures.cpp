@@ -12,6 +12,9 @@
 
 namespace authoring {
 
+using platform::kScreenHeight;
+using platform::kScreenWidth;
+
 namespace {
 
 constexpr int kTolerance = 12;  // per 8-bit component, for editors that adjust colours slightly
@@ -87,7 +90,7 @@ PlaneSet PlanesFromPng(const std::filesystem::path& path, const PaletteTable& pa
   image::PngPicture picture;
   const std::string problem = image::ReadPng(path, picture);
   if (!problem.empty()) throw ToolError(problem);
-  if (picture.width != 640 || picture.height != 480) {
+  if (picture.width != kScreenWidth || picture.height != kScreenHeight) {
     throw ToolError(path.string() + ": the picture is " + std::to_string(picture.width) + "x" +
                     std::to_string(picture.height) + ", not 640x480");
   }
@@ -96,9 +99,9 @@ PlaneSet PlanesFromPng(const std::filesystem::path& path, const PaletteTable& pa
   PlaneSet planes{};
   int wrong = 0, firstX = -1, firstY = -1, firstKind = 0, notBackground = 0, bgX = -1, bgY = -1;
   uint32_t firstPixel = 0;
-  for (int y = 0; y < 480; ++y) {
-    for (int x = 0; x < 640; ++x) {
-      const size_t at = static_cast<size_t>(y) * 640 + x;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const size_t at = static_cast<size_t>(y) * kScreenWidth + x;
       int colour = kNoColour;
       if (!picture.indexed) {
         colour = NearestColour(palette, picture.pixels[at]);
@@ -144,17 +147,18 @@ PlaneSet PlanesFromPng(const std::filesystem::path& path, const PaletteTable& pa
 
 void WritePicturePng(const std::filesystem::path& path, const PlaneSet& planes,
                      const PaletteTable& palette) {
-  std::vector<uint8_t> indices(640 * 480);
-  for (int y = 0; y < 480; ++y) {
-    for (int x = 0; x < 640; ++x) {
+  std::vector<uint8_t> indices(kScreenWidth * kScreenHeight);
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
       uint8_t index = 0;
       for (int k = 0; k < 4; ++k) index |= ((planes[k][y * 80 + x / 8] >> (7 - x % 8)) & 1) << k;
-      indices[y * 640 + x] = index;
+      indices[y * kScreenWidth + x] = index;
     }
   }
   std::vector<uint32_t> colours(16);
   for (int i = 0; i < 16; ++i) colours[i] = FullLevelPixel(palette, i);
-  const std::string problem = image::WriteIndexedPng(path, 640, 480, indices, colours);
+  const std::string problem =
+      image::WriteIndexedPng(path, kScreenWidth, kScreenHeight, indices, colours);
   if (!problem.empty()) throw ToolError(problem);
 }
 

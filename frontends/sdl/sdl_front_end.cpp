@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <string_view>
 
-#include "image/png.h"
 #include "frontends/sdl/key_map.h"
 #include "frontends/sdl/screenshot_file.h"
 #include "frontends/sdl/window_icon.h"
+#include "image/png.h"
 #include "platform/run_time.h"
 
 namespace frontend {
@@ -22,7 +22,7 @@ namespace {
 constexpr const char* kReader = "PLANE ZERO reader";
 // The window's class, as the desktop entry's StartupWMClass names it.
 constexpr const char* kWindowClass = "zintal";
-constexpr int kWidth = 640, kHeight = 480;
+constexpr int kWidth = platform::kScreenWidth, kHeight = platform::kScreenHeight;
 
 }  // namespace
 

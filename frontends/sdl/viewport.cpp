@@ -7,7 +7,7 @@
 namespace frontend {
 
 namespace {
-constexpr int kWidth = 640, kHeight = 480;
+constexpr int kWidth = platform::kScreenWidth, kHeight = platform::kScreenHeight;
 }
 
 int WholeScale(int width, int height) {

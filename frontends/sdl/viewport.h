@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "platform/mode12h.h"
+
 namespace frontend {
 
 struct Rect {
@@ -30,6 +32,6 @@ void ScreenToWindow(const Rect& rect, int x, int y, double& windowX, double& win
 // (which holds the whole scaled screen, rows `pitch` pixels apart): each pixel becomes a
 // scale x scale square.
 void ScaleWhole(const uint32_t* screen, int scale, uint32_t* out, int pitch, int first = 0,
-                int count = 480);
+                int count = platform::kScreenHeight);
 
 }  // namespace frontend

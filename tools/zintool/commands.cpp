@@ -226,7 +226,8 @@ int Preview(const fs::path& container, const std::string& script, const fs::path
     }
     auto& screen = front.Screen();
     const std::string written =
-        image::WriteIndexedPng(folder / safe, 640, 480, screen.Indices(), screen.Colours());
+        image::WriteIndexedPng(folder / safe, platform::kScreenWidth, platform::kScreenHeight,
+                               screen.Indices(), screen.Colours());
     if (!written.empty() && problem.empty()) problem = written;
     if (written.empty()) out << (folder / safe).string() << "\n";
   };
