@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End to end in a real X server: the real zintal01.exe starts in Xvfb, its contents page as the
-# X server shows it must equal the headless capture of the same moment, and real key presses
-# (Down, Enter, Right, Esc, Esc) take it to its end with exit code 0. Then once more with the
+# X server shows it must equal the headless capture of the same moment, and so must every screen
+# after each real key press (both views, both directions of every key) until Esc ends it with
+# exit code 0. Then once more with the
 # mouse alone: with the host pointer over the second entry, one left click opens article 2 (the
 # click that captures the mouse acts too), one left click returns, one right click leaves.
 #
@@ -60,10 +61,32 @@ press() {
     sleep 1.2
   done
 }
-press Down Return
-xwd -id "$window" -silent >"$work/article.xwd"
-"$build/tests/xwd_compare" "$work/article.xwd" "$work" "Down Enter" "$build/e2e-article-diff.png"
-press Right Escape Escape
+# Every key of both views in both directions, each screen compared with the headless run of the
+# same keys: the contents page's bar (Down, Up) and pages (Right, Left), an article's pages
+# (Right, Left) and its neighbours (Down, Up), and the ways back (Enter, Esc).
+script=""
+step() {
+  local key="$1" name="$2"
+  press "$key"
+  script="${script:+$script }$name"
+  xwd -id "$window" -silent >"$work/step.xwd"
+  "$build/tests/xwd_compare" "$work/step.xwd" "$work" "$script" \
+    "$build/e2e-$(echo "$script" | tr ' ' '-')-diff.png"
+}
+step Down Down
+step Up Up
+step Right Right
+step Left Left
+step Down Down
+step Return Enter
+step Right Right
+step Left Left
+step Down Down
+step Up Up
+step Return Enter
+step Return Enter
+step Escape Esc
+press Escape
 finish
 
 launch
