@@ -31,11 +31,10 @@ void ShowArticlePage(TextBlock block, uint16_t page) {
 
 }  // namespace
 
-ArticleCut CutArticlePages(TextBlock block) {
-  ArticleCut cut;
+uint16_t CutArticlePages(TextBlock block, std::span<uint32_t, kArticlePageSlots + 1> pageStart) {
   uint32_t pos = 0;
   uint16_t k = 1;
-  cut.pageStart[1] = 0;
+  pageStart[1] = 0;
   while (true) {
     int n = 0;
     while (true) {
@@ -49,16 +48,19 @@ ArticleCut CutArticlePages(TextBlock block) {
     }
     if (pos >= block.size || k == kArticlePageSlots) break;
     ++k;
-    cut.pageStart[k] = pos;
+    pageStart[k] = pos;
   }
-  cut.pageCount = k;
+  return k;
+}
+
+ArticleCut CutArticlePages(TextBlock block) {
+  ArticleCut cut;
+  cut.pageCount = CutArticlePages(block, cut.pageStart);
   return cut;
 }
 
 void CutArticle(TextBlock block) {
-  const ArticleCut cut = CutArticlePages(block);
-  articlePageStart = cut.pageStart;
-  articlePageCount = cut.pageCount;
+  articlePageCount = CutArticlePages(block, articlePageStart);
 }
 
 void ShowArticle(uint16_t& entry) {

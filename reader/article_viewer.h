@@ -2,6 +2,7 @@
 // The article viewer: one article, two columns of 20 lines per screen page.
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "container/container.h"
 
@@ -20,6 +21,9 @@ struct ArticleCut {
   std::array<uint32_t, kArticlePageSlots + 1> pageStart{};
   uint16_t pageCount = 0;
 };
+// The page starts into `pageStart` (slots 1..); returns the page count. The viewer cuts into its
+// own tables, the tools into an ArticleCut.
+uint16_t CutArticlePages(TextBlock block, std::span<uint32_t, kArticlePageSlots + 1> pageStart);
 ArticleCut CutArticlePages(TextBlock block);
 // Cuts an article into screen pages: the cut above, into articlePageStart and articlePageCount.
 void CutArticle(TextBlock block);

@@ -3,6 +3,7 @@
 // entry, and the program's main loop.
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "container/container.h"
 
@@ -30,6 +31,14 @@ struct ContentsCut {
   uint16_t pageCount = 0;
   uint32_t entries = 0;
 };
+// The cut into the tables given; returns the page count and the entries found. The contents
+// page cuts into its own tables, the tools into a ContentsCut.
+struct ContentsCount {
+  uint16_t pageCount = 0;
+  uint32_t entries = 0;
+};
+ContentsCount CutContentsPages(TextBlock block, std::span<uint16_t, kEntrySlots + 1> entryLine,
+                               std::span<ContentsPageRecord, kContentsPageSlots + 1> pages);
 ContentsCut CutContentsPages(TextBlock block);
 // The cut above into entryLine, contentsPages and contentsPageCount; returns the entries found.
 uint32_t CutContents(TextBlock block);
