@@ -2,7 +2,9 @@
 // the same moment: the reader's first wait for input (its first contents page), or its wait
 // after a script of key taps.
 //
-// usage: xwd_compare WINDOW.xwd FOLDER-WITH-zintal01.exe [SCRIPT [DIFF.png]]
+// usage: xwd_compare WINDOW.xwd FOLDER-WITH-zintal01.exe [SCRIPT [DIFF.png]]  (--help)
+#include <CLI/CLI.hpp>
+
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -11,8 +13,8 @@
 
 #include "app/main.h"
 #include "frontends/headless/headless.h"
-#include "image/png.h"
 #include "frontends/headless/script.h"
+#include "image/png.h"
 #include "platform/machine.h"
 
 namespace {
@@ -25,14 +27,17 @@ uint32_t BigEndian(const std::vector<uint8_t>& bytes, size_t at) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: xwd_compare WINDOW.xwd FOLDER [SCRIPT [DIFF.png]]\n");
-    return 2;
-  }
-  std::ifstream in(argv[1], std::ios::binary);
+  CLI::App app{"Compare a window dump with the headless screen after the same script."};
+  std::string dumpFile, folder, script, diffFile;
+  app.add_option("dump", dumpFile, "the window as xwd wrote it")->required();
+  app.add_option("folder", folder, "the folder holding zintal01.exe")->required();
+  app.add_option("script", script, "the keys the window was given (empty: its first page)");
+  app.add_option("diff", diffFile, "where to write the differing pixels as a PNG");
+  CLI11_PARSE(app, argc, argv);
+  std::ifstream in(dumpFile, std::ios::binary);
   const std::vector<uint8_t> dump((std::istreambuf_iterator<char>(in)), {});
   if (dump.size() < 100) {
-    std::fprintf(stderr, "xwd_compare: %s is no window dump\n", argv[1]);
+    std::fprintf(stderr, "xwd_compare: %s is no window dump\n", dumpFile.c_str());
     return 2;
   }
   // The dump's header: 25 big-endian words, then the window name, the colours and the pixels.
@@ -61,11 +66,11 @@ int main(int argc, char** argv) {
 
   frontend::HeadlessFrontEnd front;
   platform::MachineConfig config;
-  config.currentDirectory = argv[2];
+  config.currentDirectory = folder;
   config.echoConsole = false;
   platform::Machine machine(front, config);
   front.Attach(machine);
-  front.SetScript(frontend::ParseScript(argc > 3 ? argv[3] : ""));
+  front.SetScript(frontend::ParseScript(script));
   frontend::RunHeadless(machine, [] { app::main(); });
   auto& screen = front.Screen();
 
@@ -82,9 +87,9 @@ int main(int argc, char** argv) {
       wrong += diff[y * 640 + x];
     }
   }
-  if (argc > 4 && wrong) {
+  if (!diffFile.empty() && wrong) {
     const std::vector<uint32_t> palette = {0xFF000000u, 0xFFFF0000u};
-    image::WriteIndexedPng(argv[4], 640, 480, diff, palette);
+    image::WriteIndexedPng(diffFile, 640, 480, diff, palette);
   }
   std::printf("window %ux%u (scale %u): %d of 307200 screen pixels differ\n", width, height, scale,
               wrong);

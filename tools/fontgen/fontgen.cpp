@@ -6,9 +6,13 @@
 // end up with one shape, nothing is written and the build fails.
 //
 // usage: fontgen OUTPUT.cpp FONT.psf [FONT.psf...]
+#include <CLI/CLI.hpp>
 #include <array>
 #include <cstdint>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -68,14 +72,17 @@ bool AllDistinct(const std::array<Glyph, 256>& set) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: fontgen OUTPUT.cpp FONT.psf [FONT.psf...]\n");
-    return 2;
-  }
+  CLI::App app{"Make the video BIOS's code page 437 character set from PSF console fonts."};
+  std::string output;
+  std::vector<std::string> fontFiles;
+  app.add_option("output", output, "the C++ file to write")->required();
+  app.add_option("fonts", fontFiles, "8x16 PSF fonts with Unicode tables, first choice first")
+      ->required();
+  CLI11_PARSE(app, argc, argv);
   std::vector<PsfFont> fonts;
-  for (int i = 2; i < argc; ++i) {
+  for (const std::string& file : fontFiles) {
     std::string error;
-    auto font = PsfFont::Load(argv[i], error);
+    auto font = PsfFont::Load(file, error);
     if (!font) {
       std::fprintf(stderr, "fontgen: %s\n", error.c_str());
       return 1;
@@ -88,9 +95,9 @@ int main(int argc, char** argv) {
   for (int c = 0; c < 256; ++c) ok = FindGlyph(c, fonts, set[c]) && ok;
   if (!ok || !AllDistinct(set)) return 1;
 
-  std::FILE* out = std::fopen(argv[1], "w");
+  std::FILE* out = std::fopen(output.c_str(), "w");
   if (!out) {
-    std::fprintf(stderr, "fontgen: can't write %s\n", argv[1]);
+    std::fprintf(stderr, "fontgen: can't write %s: %s\n", output.c_str(), std::strerror(errno));
     return 1;
   }
   std::fprintf(out,

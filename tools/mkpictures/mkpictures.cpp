@@ -87,7 +87,7 @@ Canvas Main() {
   c.Fill(0, 440, 640, 480, 1);
   c.Fill(0, 440, 640, 442, 6);
   c.CentredText(446, "Up/Down choose   Left/Right turn   Enter open/back   Esc back/quit", 1, 7);
-  c.CentredText(462, "mouse: point, left click, right click leaves, screen edges turn", 1, 5);
+  c.CentredText(462, "mouse: point, left click open/back, right click quit, edges turn", 1, 5);
   return c;
 }
 
