@@ -3,6 +3,7 @@
 // the house sign and 255 the no-break space, as the character set shows them.
 #include <array>
 #include <cstdint>
+#include <string>
 
 inline constexpr std::array<uint16_t, 256> kCodePage437 = {
     0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9, 0x2642,
@@ -35,4 +36,23 @@ inline int CodePage437Byte(uint32_t codePoint) {
     if (kCodePage437[b] == codePoint) return b;
   }
   return -1;
+}
+
+// Appends a code point to UTF-8 text.
+inline void AppendUtf8(std::string& text, uint32_t code) {
+  if (code < 0x80) {
+    text += static_cast<char>(code);
+  } else if (code < 0x800) {
+    text += static_cast<char>(0xC0 | code >> 6);
+    text += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    text += static_cast<char>(0xE0 | code >> 12);
+    text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    text += static_cast<char>(0xF0 | code >> 18);
+    text += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (code & 0x3F));
+  }
 }

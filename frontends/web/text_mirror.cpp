@@ -65,19 +65,6 @@ bool Highlighted(const platform::VgaMemory& memory, int row) {
   return solid > empty;
 }
 
-void AppendUtf8(std::string& out, uint32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | code >> 6);
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | code >> 12);
-    out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
-
 // One row's cells from `first` to `end` as text without trailing spaces; a cell that is no
 // character reads as a space.
 std::string ReadLine(const platform::VgaMemory& memory, int row, int first, int end,
