@@ -21,8 +21,9 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# The web tests' node packages, as locked (needs the npm registry).
+# The web tests' node packages, as locked: their tarballs are in tests/web/vendor/, so this
+# needs no registry.
 here="$(cd "$(dirname "$0")/.." && pwd)/tests/web"
 if [ ! -d "$here/node_modules/playwright-core" ]; then
-  (cd "$here" && npm ci --no-audit --no-fund)
+  (cd "$here" && npm ci --no-audit --no-fund --offline)
 fi
