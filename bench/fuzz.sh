@@ -18,7 +18,7 @@ for name in "${targets[@]}"; do
   corpus=build-fuzz/corpus/$name
   mkdir -p "$corpus"
   case $name in
-    reader) max_len=150000 ;;   # a whole data tail, and a little more
+    reader) max_len=99625 ;;    # the text region
     *) max_len=65535 ;;         # a stream or a block: 16-bit sizes
   esac
   echo "== $name: $seconds s"

@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
   Write(root / "text/two-pages", "ab\r\n\x01\r\ncd\r\n");
   Write(root / "text/markers", "ab\r\n\x01\r\n\x01\r\ncd\r\nef\r\n\x01\r\n");
   Write(root / "text/lone-cr-tab", "ab\rcd\r\nx\ty\r\n last line");
-  Write(root / "reader/issue", Bytes(BuildData(issue)));
+  const std::vector<uint8_t> data = BuildData(issue);
+  Write(root / "reader/issue", std::string(data.end() - kTextRegionBytes, data.end()));
   Write(root / "tool/text",
         std::string("\x08", 1) + "Caf\xC3\xA9 \xE2\x95\x94\xE2\x95\x90\n[page]\n\fpage\n");
   Write(root / "tool/contents", std::string("\x00", 1) + " Entry\nHEADING\n\n");
