@@ -1,6 +1,6 @@
 // Writes the fuzz targets' seed corpus from the tests' own fixtures.
 //
-// usage: make_corpus FOLDER   (FOLDER/picture, text, reader, tool)
+// usage: make_corpus FOLDER   (FOLDER/picture, text, reader, tool, roundtrip, container)
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -46,5 +46,20 @@ int main(int argc, char** argv) {
   std::ifstream png(root / "tool-main.png", std::ios::binary);
   Write(root / "tool/png", "\x01" + std::string(std::istreambuf_iterator<char>(png), {}));
   fs::remove(root / "tool-main.png");
+  // The round trips: a selector byte (the block), then a block's bytes, or the bytes that
+  // overwrite the start of a block in a whole container. Lines that are exactly the page-break
+  // word or a form feed must come back as themselves.
+  const auto roundTrip = [&](const char* name, char block, const std::string& bytes) {
+    Write(root / "roundtrip" / name, block + bytes);
+  };
+  roundTrip("article", 3, issue.blocks[3]);
+  roundTrip("contents", 0, issue.blocks[0]);
+  roundTrip("page-word", 5, "before\r\n[page]\r\nafter\r\n");
+  roundTrip("form-feed", 5, "before\r\n\f\r\nafter\r\n");
+  roundTrip("contents-page-word", 0, " Entry\r\n[page]\r\n");
+  roundTrip("control-pictures", 9, "G\r\r\nlone\nfeed\r\n\x01\r\n");
+  Write(root / "container/issue", std::string(1, 0));
+  Write(root / "container/page-word", "\x05[page]\r\n");
+  Write(root / "container/form-feed", "\x07\f\r\n");
   return 0;
 }
