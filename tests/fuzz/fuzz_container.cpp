@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,8 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.output = scratch / "packed.exe";
     options.reader = scratch / "reader";
     tools::Pack(options, out, err);
-  } catch (const tools::ToolError&) {
+  } catch (const tools::ToolError& e) {
     if (block == 0 && tools::ContentsEntries(bytes) != 31) return 0;  // pack's rule, not a fault
+    std::fprintf(stderr, "%s\n", e.what());
     fuzz::Fail("pack refuses what extract wrote");
   }
   fuzz::Require(tools::ReadWhole(scratch / "packed.exe") == container,

@@ -4,6 +4,7 @@
 // extract writes that text, and pack must take it.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "container/layout.h"
@@ -18,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     const tools::EncodedText again = tools::EncodeText(tools::DecodeText(bytes, block), "", block);
     fuzz::Require(again.bytes == bytes, "a block's text does not encode to the same bytes");
-  } catch (const tools::ToolError&) {
+  } catch (const tools::ToolError& e) {
+    std::fprintf(stderr, "%s\n", e.what());
     fuzz::Fail("a block's own text is refused");
   }
   return 0;
