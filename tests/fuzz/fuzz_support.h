@@ -1,18 +1,29 @@
 #pragma once
-// What the fuzz targets share: a quiet headless machine in mode 12h, and the invariants they
-// check after every input.
+// What the fuzz targets share: a quiet headless machine in mode 12h that is made new for each
+// input in the same storage, a scratch folder that goes when the process ends, and the
+// invariants they check after every input.
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
+#include <filesystem>
+#include <optional>
 
 #include "frontends/headless/headless.h"
 #include "platform/machine.h"
+#include "tests/test_support.h"
 
 namespace fuzz {
 
-// Stops the run with a message: the fuzzer reports it as a crash with its input.
+// This process's scratch folder, made on first use (ScratchFolder below).
+inline std::optional<testing_support::TempDir>& Scratch() {
+  static std::optional<testing_support::TempDir> folder;
+  return folder;
+}
+
+// Stops the run with a message: the fuzzer reports it as a crash with its input. The scratch
+// folder goes first; the fuzzer keeps the input itself.
 [[noreturn]] inline void Fail(const char* what) {
   std::fprintf(stderr, "invariant broken: %s\n", what);
+  Scratch().reset();
   std::abort();
 }
 
@@ -20,16 +31,36 @@ inline void Require(bool holds, const char* what) {
   if (!holds) Fail(what);
 }
 
-struct QuietMachine {
-  explicit QuietMachine(const std::filesystem::path& folder = ".") {
+// One per process. Reset() builds the front end and the machine afresh in place: the state a
+// new machine has, without allocating a megabyte and a half of fresh pages for every input.
+class QuietMachine {
+ public:
+  explicit QuietMachine(std::filesystem::path folder = ".") : folder_(std::move(folder)) {
+    Reset();
+  }
+  void Reset() {
+    machine.reset();
+    front.emplace();
     platform::MachineConfig config;
     config.echoConsole = false;
-    config.currentDirectory = folder;
-    machine = std::make_unique<platform::Machine>(front, config);
-    front.Attach(*machine);
+    config.currentDirectory = folder_;
+    machine.emplace(*front, config);
+    front->Attach(*machine);
   }
-  frontend::HeadlessFrontEnd front;
-  std::unique_ptr<platform::Machine> machine;
+
+  std::optional<frontend::HeadlessFrontEnd> front;
+  std::optional<platform::Machine> machine;
+
+ private:
+  std::filesystem::path folder_;
 };
+
+// A folder of this process's own under the temporary directory. It goes when the process ends
+// (libFuzzer ends a timed run with exit()) or an invariant breaks; only a sanitizer's report or
+// a timeout, which end the process at once, leave it behind.
+inline const std::filesystem::path& ScratchFolder() {
+  if (!Scratch()) Scratch().emplace();
+  return Scratch()->Path();
+}
 
 }  // namespace fuzz

@@ -1,7 +1,5 @@
 // The authoring tool's readers: any text through the code page 437 conversion, padding and back;
 // any bytes as a PNG file. Errors are ToolError with a message, never a crash.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -16,8 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const std::string input(reinterpret_cast<const char*>(data + 1), size - 1);
   if (data[0] & 1) {
-    static const std::filesystem::path png = std::filesystem::temp_directory_path() /
-                                             ("zintal-fuzz-" + std::to_string(::getpid()) + ".png");
+    static const std::filesystem::path png = fuzz::ScratchFolder() / "picture.png";
     std::ofstream(png, std::ios::binary | std::ios::trunc) << input;
     image::PngPicture picture;
     if (image::ReadPng(png, picture).empty()) {
