@@ -42,7 +42,7 @@ run() {
     -artifact_prefix="$findings" "${keep_going[@]}" "$corpus" "tests/fuzz/corpus/$name" \
     >"build-fuzz/$name.log" 2>&1 || true
   echo "== $name: $seconds s"
-  grep -E "^#[0-9]+:? +(DONE|INITED)|^#[0-9]+: cov|stat::|ERROR|SUMMARY|invariant broken" \
+  grep -E "^#[0-9]+:?[[:space:]]+(DONE|INITED)|^#[0-9]+: cov|stat::|ERROR|SUMMARY|invariant broken" \
     "build-fuzz/$name.log" | tail -n 8
 }
 
