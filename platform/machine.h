@@ -100,6 +100,10 @@ class Machine {
   void WriteDisplay(uint16_t offset, uint8_t value);
   void Changed() { ++activity_; }
 
+  // The display-memory write path's counters first, away from the planes.
+  ScreenVersions versions_;
+  uint64_t activity_ = 0;
+  uint64_t offscreenWrites_ = 0;
   VgaMemory memory_;
   VgaSequencer sequencer_;
   VgaGraphics graphics_;
@@ -114,12 +118,9 @@ class Machine {
   Trace trace_;
 
   FrontEnd& frontEnd_;
-  ScreenVersions versions_;
   ScreenView screen_;
   std::set<int> heldKeys_;
-  uint64_t activity_ = 0;
   uint64_t activityAtLastKeyPoll_ = ~0ull;
-  uint64_t offscreenWrites_ = 0;
 };
 
 // The machine the program is running on.
