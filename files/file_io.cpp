@@ -126,7 +126,11 @@ void WriteAtomically(const fs::path& path, std::span<const uint8_t> bytes, bool 
     throw FileError(Problem(path, "write", TypeProblem(existing.st_mode)));
   }
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about "." + std::string.
+  std::string name = ".";
+  name += target.filename().string();
+  name += ".XXXXXX";
+  std::string temporary = (folder / name).string();
   Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
   if (file.Get() < 0) throw FileError(SystemProblem(path, "write", errno));
   const auto fail = [&](int error) {

@@ -15,7 +15,9 @@ constexpr const char* kSections[] = {"FIRST SECTION", "SECOND SECTION", "THIRD S
 constexpr int kEntriesPerSection = 8;
 
 std::string Two(int n) {
-  return (n < 10 ? "0" : "") + std::to_string(n);
+  std::string digits = std::to_string(n);
+  if (n < 10) digits.insert(digits.begin(), '0');
+  return digits;
 }
 
 }  // namespace

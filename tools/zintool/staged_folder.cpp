@@ -16,8 +16,11 @@ namespace {
 
 fs::path MakeTemporaryFolder(const fs::path& beside, const fs::path& named,
                              const std::string& kind) {
-  std::string pattern =
-      (beside.parent_path() / ("." + beside.filename().string() + kind + ".XXXXXX")).string();
+  std::string name = ".";  // piece by piece: GCC 12 warns falsely about "." + std::string
+  name += beside.filename().string();
+  name += kind;
+  name += ".XXXXXX";
+  std::string pattern = (beside.parent_path() / name).string();
   if (!::mkdtemp(pattern.data())) {
     throw files::FileError(files::SystemProblem(named, "create a folder beside it", errno));
   }
