@@ -1,6 +1,7 @@
 // How the reader finds its issue: a named file, the current folder, its own executable, the
 // installed issue; and the places it names when none opens.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -53,10 +54,12 @@ TEST_F(InEmptyFolder, NamedIssueIsUsedAsGivenAndItsFailureNamed) {
   };
   testing_support::WriteFile("mine.exe", std::vector<uint8_t>(10, 0));
   fs::create_directory("folder");
+  ASSERT_EQ(::mkfifo("pipe", 0600), 0);
   const Case cases[] = {
       {"mine.exe", true, ""},
       {"missing.exe", false, "missing.exe (no such file)"},
       {"folder", false, "folder (is a directory)"},
+      {"pipe", false, "pipe (not a regular file)"},  // refused, never waited on
   };
   for (const Case& c : cases) {
     const auto search = FindIssue(c.given, "/nowhere/reader", "/nowhere/zintal01.exe");

@@ -25,7 +25,8 @@ bool ReadAt(int fd, void* out, size_t count, off_t offset) {
 }  // namespace
 
 std::string WhyUnopenable(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without waiting: a FIFO with no writer would hold open() for ever.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     return errno == ENOENT   ? "no such file"
            : errno == EACCES ? "permission denied"
@@ -39,7 +40,7 @@ std::string WhyUnopenable(const fs::path& path) {
 }
 
 bool CarriesIssue(const fs::path& executable) {
-  const int fd = ::open(executable.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(executable.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   Elf64_Ehdr header{};
   struct stat info {};
