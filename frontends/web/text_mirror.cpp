@@ -8,16 +8,20 @@
 
 #include "authoring/code_page_437.h"
 #include "platform/font_rom.h"
+#include "reader/text_block.h"
+#include "screen/furniture.h"
+#include "screen/glyphs.h"
 
 namespace frontend {
 
 namespace {
 
-// Where the reader puts its text: 20 grid rows of 16 pixel rows from row 108, a left column
-// from byte 1 and a right one from byte 41; the highlight bar inverts bytes 5..68 of a row.
-constexpr int kTop = 108, kRows = 20, kCellHeight = 16;
-constexpr int kLeftColumn = 1, kRightColumn = 41, kColumnsEnd = 80;
-constexpr int kBarFirst = 5, kBarLast = 68;
+// Where the reader puts its text, as its own layout says: grid rows of one glyph's height, a
+// left and a right column, and the highlight bar's byte columns.
+constexpr int kTop = kGridTop, kRows = kGridRows, kCellHeight = kGlyphHeight;
+constexpr int kLeftColumn = kLeftColumnX / 8, kRightColumn = kRightColumnX / 8;
+constexpr int kColumnsEnd = platform::kBytesPerRow;
+constexpr int kBarFirst = kBarFirstByte, kBarLast = kBarLastByte;
 constexpr std::string_view kSelectedMark = "\u25B8 ";  // a small right-pointing triangle
 constexpr std::string_view kSelectedNote = " (selected)";
 
@@ -53,8 +57,11 @@ Cell ReadCell(const platform::VgaMemory& memory, int row, int column, bool inver
 // A highlighted row: every cell under the bar reads as a character once inverted, and more of
 // them are solid (inverted spaces) than empty (which would be solid blocks).
 bool Highlighted(const platform::VgaMemory& memory, int row) {
-  constexpr Cell kSolid = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                           0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  constexpr Cell kSolid = [] {
+    Cell cell{};
+    cell.fill(0xFF);
+    return cell;
+  }();
   int solid = 0, empty = 0;
   for (int column = kBarFirst; column <= kBarLast; ++column) {
     const Cell cell = ReadCell(memory, row, column, false);

@@ -3,9 +3,8 @@
 // byte-aligned into plane 0 from the video BIOS's character set, so each 8x16 cell of the text
 // area is matched against that set. The contents page comes out as its lines with the entry
 // under the highlight bar marked; an article page as its left column, then its right one.
-// Everything is converted from code page 437 to UTF-8 for the page's text mirror. Characters
-// the character set draws alike (the console font draws the double rule as the single one)
-// read as the lowest of their codes.
+// Everything is converted from code page 437 to UTF-8 for the page's text mirror. The character
+// set gives every code its own shape, so each cell reads as the character drawn there.
 #include <string>
 
 #include "platform/screen_view.h"
