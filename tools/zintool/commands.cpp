@@ -27,12 +27,16 @@ std::span<const uint8_t> Bytes(const std::string& text) {
 }
 
 // A container's data, split; throws ToolError naming the file when it is too short.
-IssueData ReadIssue(const fs::path& path) {
+IssueData SplitIssue(std::span<const uint8_t> bytes, const fs::path& path) {
   try {
-    return SplitContainer(files::ReadWhole(path, kMostContainerBytes));
+    return SplitContainer(bytes);
   } catch (const std::invalid_argument& e) {
     throw ToolError(files::Problem(path, "read the issue", e.what()));
   }
+}
+
+IssueData ReadIssue(const fs::path& path) {
+  return SplitIssue(files::ReadWhole(path, kMostContainerBytes), path);
 }
 
 // The text an author would edit: without padding when pack gives the same bytes back from it,
@@ -172,12 +176,7 @@ int Extract(const fs::path& container, const fs::path& folder, bool force, std::
 int Preview(const fs::path& container, const std::string& script, const fs::path& folder,
             const std::vector<uint64_t>& frames, bool mouse, std::ostream& out, std::ostream& err) {
   const std::vector<uint8_t> bytes = files::ReadWhole(container, kMostContainerBytes);
-  IssueData issue;
-  try {
-    issue = SplitContainer(bytes);
-  } catch (const std::invalid_argument& e) {
-    throw ToolError(files::Problem(container, "read the issue", e.what()));
-  }
+  const IssueData issue = SplitIssue(bytes, container);
   if (const Findings findings = Inspect(issue, container.string()); !findings.errors.empty()) {
     findings.Print(err);
     err << "zintool: " << container.string() << ": not previewed: the reader can't read it ("
@@ -253,13 +252,7 @@ int Graft(const fs::path& old, const fs::path& output, const fs::path& reader, b
           std::ostream& out, std::ostream& err) {
   files::RequireReplaceable(output);
   const std::vector<uint8_t> bytes = files::ReadWhole(old, kMostContainerBytes);
-  std::span<const uint8_t> data;
-  try {
-    data = DataTail(bytes);
-  } catch (const std::invalid_argument& e) {
-    throw ToolError(files::Problem(old, "read the issue", e.what()));
-  }
-  const Findings findings = Inspect(SplitContainer(bytes), old.string());
+  const Findings findings = Inspect(SplitIssue(bytes, old), old.string());
   if (!findings.errors.empty()) {
     findings.Print(err);
     if (!force) {
@@ -271,6 +264,7 @@ int Graft(const fs::path& old, const fs::path& output, const fs::path& reader, b
   }
   std::vector<uint8_t> file = ReadReader(reader.empty() ? DefaultReader() : reader);
   const size_t readerBytes = file.size();
+  const std::span<const uint8_t> data = DataTail(bytes);  // long enough: it split above
   file.insert(file.end(), data.begin(), data.end());
   files::WriteAtomically(output, file, true);
   out << "wrote " << output.string() << ": " << readerBytes << " bytes of reader, the last "
