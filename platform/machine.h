@@ -79,8 +79,6 @@ class Machine {
   // Emulated time, read only: the clock moves when the program waits, never by a front end.
   uint64_t Now() const { return clock_.Now(); }
   uint64_t Frame() const { return clock_.Frame(); }
-  // Changes since start: input, time, screen, driver state. Equal values mean nothing happened.
-  uint64_t Activity() const { return activity_ + clock_.Moves(); }
   // What the program wrote to the console: its standard output and its error output.
   const std::string& ConsoleOut() const { return runTime_.ConsoleOut(); }
   const std::string& ConsoleErr() const { return runTime_.ConsoleErr(); }
@@ -89,6 +87,9 @@ class Machine {
 
  private:
   friend class MachineInternals;
+
+  // Changes since start: input, time, screen, driver state. Equal values mean nothing happened.
+  uint64_t Activity() const { return activity_ + clock_.Moves(); }
 
   // Moves emulated time to `ticks`, one clock stop at a time, waiting for the front end before
   // each.

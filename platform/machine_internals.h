@@ -38,9 +38,6 @@ class MachineInternals {
 
   // A byte from the keyboard as it arrives at the controller.
   void KeyboardByte(uint8_t byte) { machine_.KeyboardByte(byte); }
-  // Moves emulated time as the machine does when the program waits.
-  void AdvanceTo(uint64_t ticks) { machine_.AdvanceTo(ticks); }
-
  private:
   Machine& machine_;
 };
