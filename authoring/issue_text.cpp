@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "authoring/code_page_437.h"
+#include "platform/pc.h"
 #include "reader/article_viewer.h"
 #include "reader/contents_page.h"
 #include "reader/text_block.h"
@@ -12,12 +13,15 @@ namespace authoring {
 
 namespace {
 
-constexpr int kArticleColumn = 39;
+// The characters a line shows: from the right column's start, and from the left's, to the
+// screen's right edge.
+constexpr int kArticleColumn = (platform::kScreenWidth - kRightColumnX) / 8;
+constexpr int kScreenColumns = (platform::kScreenWidth - kLeftColumnX) / 8;
+static_assert(kArticleColumn == 39 && kScreenColumns == 79);
 // A CR that ends a line's characters, or a lone LF, can't stand as itself in a text file (the
 // file's own line ends would swallow it); they are written as their Unicode control pictures.
 constexpr uint32_t kCarriageReturnPicture = 0x240D;
 constexpr uint32_t kLineFeedPicture = 0x240A;
-constexpr int kScreenColumns = 79;
 
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
