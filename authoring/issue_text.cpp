@@ -1,6 +1,7 @@
 #include "authoring/issue_text.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string_view>
 
 #include "authoring/code_page_437.h"
@@ -40,27 +41,65 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
-// Decodes one UTF-8 character at `at`; returns its code point and moves `at` past it.
+// Decodes one UTF-8 character at `at`; returns its code point and moves `at` past it. Only the
+// shortest form of a scalar value is valid: overlong forms, surrogates, code points above
+// U+10FFFF and cut sequences are not. An invalid sequence is taken as far as it could still
+// have been valid (at least one byte), so each fault is one problem.
 uint32_t NextCodePoint(std::string_view text, size_t& at, bool& valid) {
-  const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
-  const uint8_t first = byte(at);
-  int length = first < 0x80           ? 1
-               : (first >> 5) == 0x6  ? 2
-               : (first >> 4) == 0xE  ? 3
-               : (first >> 3) == 0x1E ? 4
-                                      : 0;
-  valid = length > 0 && at + length <= text.size();
-  if (!valid) {
+  const auto first = static_cast<uint8_t>(text[at]);
+  valid = true;
+  if (first < 0x80) {
     ++at;
     return first;
   }
-  uint32_t code = length == 1 ? first : first & (0x7F >> length);
-  for (int i = 1; i < length; ++i) {
-    if ((byte(at + i) & 0xC0) != 0x80) valid = false;
-    code = code << 6 | (byte(at + i) & 0x3F);
+  size_t length = 0;
+  uint32_t code = 0;
+  uint8_t low = 0x80, high = 0xBF;  // the second byte's range; later bytes take 80..BF
+  if (first >= 0xC2 && first <= 0xDF) {
+    length = 2;
+    code = first & 0x1F;
+  } else if (first >= 0xE0 && first <= 0xEF) {
+    length = 3;
+    code = first & 0x0F;
+    if (first == 0xE0) low = 0xA0;   // below: overlong
+    if (first == 0xED) high = 0x9F;  // above: surrogates
+  } else if (first >= 0xF0 && first <= 0xF4) {
+    length = 4;
+    code = first & 0x07;
+    if (first == 0xF0) low = 0x90;   // below: overlong
+    if (first == 0xF4) high = 0x8F;  // above: past U+10FFFF
+  } else {
+    valid = false;
+    ++at;
+    return first;
   }
-  at += length;
+  size_t i = 1;
+  for (; i < length && at + i < text.size(); ++i) {
+    const auto next = static_cast<uint8_t>(text[at + i]);
+    if (next < low || next > high) break;
+    low = 0x80;
+    high = 0xBF;
+    code = code << 6 | (next & 0x3F);
+  }
+  valid = i == length;
+  at += i;
   return code;
+}
+
+// Bytes as a message shows them: printable ASCII as it is, anything else as \xHH.
+std::string Escaped(std::string_view bytes) {
+  std::string shown;
+  for (const char c : bytes) {
+    const auto byte = static_cast<uint8_t>(c);
+    if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
+      shown += c;
+      continue;
+    }
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+    shown += hex;
+  }
+  return shown;
 }
 
 TextBlock View(const std::string& bytes) {
@@ -115,8 +154,17 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 }  // namespace
 
 bool EncodedText::HasErrors() const {
-  return std::any_of(problems.begin(), problems.end(),
+  return unlistedErrors > 0 ||
+         std::any_of(problems.begin(), problems.end(),
                      [](const TextProblem& p) { return p.severity == Severity::kError; });
+}
+
+void EncodedText::Add(TextProblem problem) {
+  if (problems.size() < kMostProblemsListed) {
+    problems.push_back(std::move(problem));
+  } else {
+    ++(problem.severity == Severity::kError ? unlistedErrors : unlistedWarnings);
+  }
 }
 
 std::string WithoutPadding(const std::string& text) {
@@ -139,91 +187,109 @@ std::string Count(size_t n, const std::string& singular, const std::string& plur
   return std::to_string(n) + " " + (n == 1 ? singular : plural.empty() ? singular + "s" : plural);
 }
 
-EncodedText EncodeText(const std::string& utf8, int block, TextOptions options) {
-  EncodedText out;
-  const bool marked = utf8.starts_with(kByteOrderMark);
-  const std::string text = marked ? utf8.substr(kByteOrderMark.size()) : utf8;
-  std::vector<std::string> lines = SplitLines(text);
-  const bool endsWithNewline = !text.empty() && text.back() == '\n';
-  if (endsWithNewline) lines.pop_back();  // the empty piece after the last line end
-  for (size_t n = 0; n < lines.size(); ++n) {
-    std::string_view line = lines[n];
-    const size_t lineNumber = n + 1;
-    const auto problem = [&](Severity severity, size_t column, std::string message) {
-      out.problems.push_back({severity, lineNumber, column, std::move(message)});
-    };
-    const bool last = n + 1 == lines.size();
-    const std::string end = (last && !endsWithNewline) ? "" : "\r\n";
-    if (IsBreakWord(line)) {
-      if (block == 0) {
-        problem(Severity::kError, 1,
-                "the contents can't hold a page break (write \\" + std::string(line) +
-                    " for the text itself)");
-      }
-      out.bytes += "\x01" + end;
+namespace {
+
+// Encodes one line of text (without its end) and appends it and `end` to `out`.
+void EncodeLine(std::string_view line, size_t lineNumber, std::string_view end, int block,
+                TextOptions options, EncodedText& out) {
+  const auto problem = [&](Severity severity, size_t column, std::string message) {
+    out.Add({severity, lineNumber, column, std::move(message)});
+  };
+  if (IsBreakWord(line)) {
+    if (block == 0) {
+      problem(Severity::kError, 1,
+              "the contents can't hold a page break (write \\" + Escaped(line) +
+                  " for the text itself)");
+    }
+    out.bytes += '\x01';
+    out.bytes += end;
+    return;
+  }
+  if (IsEscapedBreakWord(line)) line.remove_prefix(1);
+  std::string encoded;
+  size_t at = 0, column = 0;
+  while (at < line.size()) {
+    ++column;
+    bool valid = true;
+    const size_t from = at;
+    const uint32_t code = NextCodePoint(line, at, valid);
+    if (!valid) {
+      problem(Severity::kError, column,
+              "not valid UTF-8: " + Escaped(line.substr(from, at - from)));
       continue;
     }
-    if (IsEscapedBreakWord(line)) line.remove_prefix(1);
-    std::string encoded;
-    size_t at = 0, column = 0;
-    while (at < line.size()) {
-      ++column;
-      bool valid = true;
-      const size_t from = at;
-      const uint32_t code = NextCodePoint(line, at, valid);
-      if (!valid) {
-        problem(Severity::kError, column, "not valid UTF-8");
-        continue;
-      }
-      const int byte = code == 0xA0                     ? 255
-                       : code == 0x2302                 ? 127
-                       : code == kCarriageReturnPicture ? 13
-                       : code == kLineFeedPicture       ? 10
-                                                        : CodePage437Byte(code);
-      if (byte >= 0) {
-        encoded += static_cast<char>(byte);
-        continue;
-      }
-      const char* spelling = AsciiSpelling(code);
-      if (spelling && options.ascii) {
-        encoded += spelling;
-        continue;
-      }
-      char name[16];
-      std::snprintf(name, sizeof name, "U+%04X", code);
-      std::string message = std::string("character ") + name + " " +
-                            std::string(line.substr(from, at - from)) +
-                            " has no code page 437 byte";
-      if (spelling) message += std::string("; write ") + spelling + " (--ascii does)";
-      problem(Severity::kError, column, message);
+    const int byte = code == 0xA0                     ? 255
+                     : code == 0x2302                 ? 127
+                     : code == kCarriageReturnPicture ? 13
+                     : code == kLineFeedPicture       ? 10
+                                                      : CodePage437Byte(code);
+    if (byte >= 0) {
+      encoded += static_cast<char>(byte);
+      continue;
     }
-    // The reader ends a line at any byte below 32: one inside a line cuts it there.
-    const auto control = std::find_if(encoded.begin(), encoded.end(),
-                                      [](char c) { return static_cast<uint8_t>(c) < 32; });
-    if (control != encoded.end()) {
-      const size_t count = std::count_if(control, encoded.end(),
-                                         [](char c) { return static_cast<uint8_t>(c) < 32; });
-      problem(Severity::kWarning, static_cast<size_t>(control - encoded.begin()) + 1,
-              "control byte " + std::to_string(static_cast<uint8_t>(*control)) +
-                  " ends the line here for the reader" +
-                  (count > 1 ? " (" + Count(count - 1, "more control byte") + " on this line)"
-                             : std::string()));
+    const char* spelling = AsciiSpelling(code);
+    if (spelling && options.ascii) {
+      encoded += spelling;
+      continue;
     }
-    // Trailing spaces show nothing: they don't count towards a line's width.
-    const size_t lastShown = encoded.find_last_not_of(' ');
-    const size_t width = lastShown == std::string::npos ? 0 : lastShown + 1;
-    if (block > 0 && width > kArticleColumn && width <= kScreenColumns) {
-      problem(Severity::kWarning, kArticleColumn + 1,
-              std::to_string(width) + " characters run into the right column");
-    }
-    if (width > kScreenColumns) {
-      problem(Severity::kWarning, kScreenColumns + 1,
-              std::to_string(width) + " characters run past the screen's 79 columns");
-    }
-    out.bytes += encoded + end;
+    char name[16];
+    std::snprintf(name, sizeof name, "U+%04X", code);
+    std::string message = std::string("character ") + name + " " +
+                          std::string(line.substr(from, at - from)) +
+                          " has no code page 437 byte";
+    if (spelling) message += std::string("; write ") + spelling + " (--ascii does)";
+    problem(Severity::kError, column, message);
+  }
+  // The reader ends a line at any byte below 32: one inside a line cuts it there.
+  const auto control = std::find_if(encoded.begin(), encoded.end(),
+                                    [](char c) { return static_cast<uint8_t>(c) < 32; });
+  if (control != encoded.end()) {
+    const size_t count = std::count_if(control, encoded.end(),
+                                       [](char c) { return static_cast<uint8_t>(c) < 32; });
+    problem(Severity::kWarning, static_cast<size_t>(control - encoded.begin()) + 1,
+            "control byte " + std::to_string(static_cast<uint8_t>(*control)) +
+                " ends the line here for the reader" +
+                (count > 1 ? " (" + Count(count - 1, "more control byte") + " on this line)"
+                           : std::string()));
+  }
+  // Trailing spaces show nothing: they don't count towards a line's width.
+  const size_t lastShown = encoded.find_last_not_of(' ');
+  const size_t width = lastShown == std::string::npos ? 0 : lastShown + 1;
+  if (block > 0 && width > kArticleColumn && width <= kScreenColumns) {
+    problem(Severity::kWarning, kArticleColumn + 1,
+            std::to_string(width) + " characters run into the right column");
+  }
+  if (width > kScreenColumns) {
+    problem(Severity::kWarning, kScreenColumns + 1,
+            std::to_string(width) + " characters run past the screen's 79 columns");
+  }
+  out.bytes += encoded;
+  out.bytes += end;
+}
+
+}  // namespace
+
+EncodedText EncodeText(std::string_view utf8, int block, TextOptions options) {
+  EncodedText out;
+  std::string_view text = utf8;
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  // Every character takes at most its UTF-8 bytes, and a line end two: one allocation, however
+  // many lines there are.
+  out.bytes.reserve(text.size() + static_cast<size_t>(std::count(text.begin(), text.end(), '\n')));
+  for (size_t start = 0, lineNumber = 1; start < text.size() || lineNumber == 1; ++lineNumber) {
+    size_t stop = text.find('\n', start);
+    const bool hasEnd = stop != std::string_view::npos;
+    if (!hasEnd) stop = text.size();
+    std::string_view line = text.substr(start, stop - start);
+    if (hasEnd && line.ends_with('\r')) line.remove_suffix(1);
+    start = hasEnd ? stop + 1 : text.size();
+    const std::string_view end = hasEnd ? "\r\n" : "";
+    EncodeLine(line, lineNumber, end, block, options, out);
+    if (!hasEnd) break;
   }
   return out;
 }
+
 
 std::string Reflow(const std::string& utf8, size_t width) {
   const auto characters = [](const std::string& text) {

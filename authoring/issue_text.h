@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace authoring {
@@ -27,20 +28,27 @@ struct TextProblem {
   std::string message;
 };
 
+// However many faults a text holds, the first this many are listed and the rest only counted,
+// so memory follows the text's size, not the number of its faults.
+inline constexpr size_t kMostProblemsListed = 100;
+
 struct EncodedText {
   std::string bytes;  // code page 437 with CR LF
-  std::vector<TextProblem> problems;
+  std::vector<TextProblem> problems;  // the first kMostProblemsListed
+  size_t unlistedErrors = 0, unlistedWarnings = 0;  // the rest, counted
   bool HasErrors() const;
+  void Add(TextProblem problem);
 };
 
 struct TextOptions {
   bool ascii = false;  // write “ ” ‘ ’ — – … as " ' -- - ...
 };
 
-// Every problem of the text comes back, not just the first; bytes stand for the characters
-// that could be encoded. A UTF-8 byte-order mark at the start is dropped. `block` is 0 for the
+// Every problem of the text is found, not just the first; bytes stand for the characters that
+// could be encoded. A UTF-8 byte-order mark at the start is dropped. Only the shortest form of
+// each character is valid UTF-8; messages show invalid bytes escaped (\xC0\xAF), never raw. `block` is 0 for the
 // contents, 1..31 for articles.
-EncodedText EncodeText(const std::string& utf8, int block, TextOptions options = {});
+EncodedText EncodeText(std::string_view utf8, int block, TextOptions options = {});
 // A block back to UTF-8 text that EncodeText turns into the same bytes, for any bytes.
 std::string DecodeText(const std::string& bytes, int block);
 // A block's text without the padding pack adds: the spaces at each line's end.

@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/host_file.h"
 
 namespace files {
 
@@ -65,17 +68,45 @@ std::string SystemProblem(const fs::path& path, const std::string& doing, int er
   return Problem(path, doing, std::strerror(error));
 }
 
+namespace {
+
+// A regular file opened without waiting, or a FileError saying why not.
+platform::HostFile OpenToRead(const fs::path& path) {
+  const platform::HostFile opened = platform::OpenRegularForReading(path.c_str());
+  if (opened.error != 0) throw FileError(SystemProblem(path, "read", opened.error));
+  if (opened.fd < 0) throw FileError(Problem(path, "read", TypeProblem(opened.mode)));
+  return opened;
+}
+
+}  // namespace
+
+std::vector<uint8_t> ReadTail(const fs::path& path, size_t count) {
+  const platform::HostFile opened = OpenToRead(path);
+  Descriptor file(opened.fd);
+  const auto size = static_cast<uint64_t>(opened.size);
+  std::vector<uint8_t> bytes(static_cast<size_t>(std::min<uint64_t>(size, count)));
+  const uint64_t from = size - bytes.size();
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t got = ::pread(file.Get(), bytes.data() + done, bytes.size() - done,
+                                static_cast<off_t>(from + done));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throw FileError(SystemProblem(path, "read", errno));
+    }
+    if (got == 0) break;  // it shrank while we read
+    done += static_cast<size_t>(got);
+  }
+  bytes.resize(done);
+  return bytes;
+}
+
 std::vector<uint8_t> ReadWhole(const fs::path& path, size_t cap) {
-  // Without waiting: a FIFO with no writer would hold open() for ever.
-  Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (file.Get() < 0) throw FileError(SystemProblem(path, "read", errno));
-  struct stat info {};
-  if (::fstat(file.Get(), &info) != 0) throw FileError(SystemProblem(path, "read", errno));
-  if (!S_ISREG(info.st_mode)) throw FileError(Problem(path, "read", TypeProblem(info.st_mode)));
-  if (static_cast<uint64_t>(info.st_size) > cap)
-    throw FileError(Problem(path, "read", TooLarge(cap)));
+  const platform::HostFile opened = OpenToRead(path);
+  Descriptor file(opened.fd);
+  if (static_cast<uint64_t>(opened.size) > cap) throw FileError(Problem(path, "read", TooLarge(cap)));
   // The size may change while we read: read to the end, but never past the cap.
-  std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size) + 1);
+  std::vector<uint8_t> bytes(static_cast<size_t>(opened.size) + 1);
   size_t done = 0;
   while (true) {
     if (done == bytes.size()) {

@@ -31,6 +31,10 @@ std::string SystemProblem(const std::filesystem::path& path, const std::string& 
 // The whole of a regular file of at most `cap` bytes.
 std::vector<uint8_t> ReadWhole(const std::filesystem::path& path, size_t cap);
 
+// The last `count` bytes of a regular file of any size (all of it when it is shorter), read
+// where its size says they are: a file that reports 0 bytes gives none.
+std::vector<uint8_t> ReadTail(const std::filesystem::path& path, size_t count);
+
 // Where a write to `path` lands: the end of its chain of symbolic links.
 std::filesystem::path WriteTarget(const std::filesystem::path& path);
 // Throws unless `path` can be replaced by a regular file: it is one, or it does not exist.

@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+
+#include "platform/host_file.h"
 
 namespace platform {
 
@@ -12,8 +15,8 @@ namespace platform {
 constexpr uint16_t kFirstFileHandle = 5;
 
 DosFiles::~DosFiles() {
-  for (int fd : handles_) {
-    if (fd >= 0) ::close(fd);
+  for (const Handle& handle : handles_) {
+    if (handle.fd >= 0) ::close(handle.fd);
   }
 }
 
@@ -45,14 +48,17 @@ uint16_t DosFiles::ErrorFromErrno(int error) {
   }
 }
 
-int DosFiles::HostFd(uint16_t handle) const {
-  if (handle < kFirstFileHandle || size_t{handle} - kFirstFileHandle >= handles_.size()) return -1;
-  return handles_[handle - kFirstFileHandle];
+DosFiles::Handle* DosFiles::Find(uint16_t handle) {
+  if (handle < kFirstFileHandle || size_t{handle} - kFirstFileHandle >= handles_.size()) {
+    return nullptr;
+  }
+  Handle& found = handles_[handle - kFirstFileHandle];
+  return found.fd >= 0 ? &found : nullptr;
 }
 
 int DosFiles::OpenCount() const {
   int count = 0;
-  for (int fd : handles_) count += fd >= 0;
+  for (const Handle& handle : handles_) count += handle.fd >= 0;
   return count;
 }
 
@@ -70,56 +76,62 @@ DosResult DosFiles::Open(std::string_view name) {
   const std::filesystem::path path =
       mapped != mapped_.end() ? mapped->second : currentDirectory_ / std::string(name);
   // Without waiting: a FIFO would hold open() until a writer came. Only a regular file is a file.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return {ErrorFromErrno(errno)};
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return {dos_error::kAccessDenied};
-  }
+  const HostFile file = OpenRegularForReading(path.c_str());
+  if (file.fd < 0) return {file.error != 0 ? ErrorFromErrno(file.error) : dos_error::kAccessDenied};
   size_t slot = 0;
-  while (slot < handles_.size() && handles_[slot] >= 0) ++slot;
-  if (slot == handles_.size()) handles_.push_back(-1);
-  handles_[slot] = fd;
-  return {dos_error::kNone, static_cast<uint32_t>(slot + kFirstFileHandle)};
+  while (slot < handles_.size() && handles_[slot].fd >= 0) ++slot;
+  if (slot == handles_.size()) handles_.emplace_back();
+  handles_[slot] = {file.fd, 0};
+  return {dos_error::kNone, slot + kFirstFileHandle};
 }
 
 DosResult DosFiles::Size(uint16_t handle) {
-  const int fd = HostFd(handle);
-  if (fd < 0) return {dos_error::kInvalidHandle};
+  const Handle* found = Find(handle);
+  if (!found) return {dos_error::kInvalidHandle};
   struct stat info {};
-  if (::fstat(fd, &info) != 0) return {ErrorFromErrno(errno)};
-  return {dos_error::kNone, static_cast<uint32_t>(info.st_size)};
+  if (::fstat(found->fd, &info) != 0) return {ErrorFromErrno(errno)};
+  return {dos_error::kNone, static_cast<uint64_t>(info.st_size)};
 }
 
-DosResult DosFiles::Seek(uint16_t handle, uint32_t position) {
-  const int fd = HostFd(handle);
-  if (fd < 0) return {dos_error::kInvalidHandle};
-  if (::lseek(fd, static_cast<off_t>(position), SEEK_SET) < 0) return {ErrorFromErrno(errno)};
+DosResult DosFiles::Seek(uint16_t handle, uint64_t position) {
+  Handle* found = Find(handle);
+  if (!found) return {dos_error::kInvalidHandle};
+  found->position = position;
   return {dos_error::kNone, position};
 }
 
 DosResult DosFiles::Read(uint16_t handle, uint8_t* destination, uint32_t count) {
-  const int fd = HostFd(handle);
-  if (fd < 0) return {dos_error::kInvalidHandle};
+  Handle* found = Find(handle);
+  if (!found) return {dos_error::kInvalidHandle};
+  struct stat info {};
+  if (::fstat(found->fd, &info) != 0) return {ErrorFromErrno(errno)};
+  // The file is as long as its size says: past it (a position before the start, taken as
+  // unsigned, lies far past it) nothing is read, and the kernel is not asked.
+  const auto size = static_cast<uint64_t>(info.st_size);
+  const uint64_t available = found->position < size ? size - found->position : 0;
+  const auto wanted = static_cast<uint32_t>(std::min<uint64_t>(count, available));
   uint32_t done = 0;
-  while (done < count) {
-    const ssize_t got = ::read(fd, destination + done, count - done);
+  while (done < wanted) {
+    const ssize_t got = ::pread(found->fd, destination + done, wanted - done,
+                                static_cast<off_t>(found->position + done));
     if (got < 0) {
       if (errno == EINTR) continue;
+      found->position += done;
       return {ErrorFromErrno(errno), done};
     }
     if (got == 0) break;
     done += static_cast<uint32_t>(got);
   }
+  found->position += done;
   if (done < count) return {dos_error::kReadPastEnd, done};
   return {dos_error::kNone, done};
 }
 
 DosResult DosFiles::Close(uint16_t handle) {
-  const int fd = HostFd(handle);
-  if (fd < 0) return {dos_error::kInvalidHandle};
-  handles_[handle - kFirstFileHandle] = -1;
+  Handle* found = Find(handle);
+  if (!found) return {dos_error::kInvalidHandle};
+  const int fd = found->fd;
+  *found = {};
   if (::close(fd) != 0) return {ErrorFromErrno(errno)};
   return {};
 }

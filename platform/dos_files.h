@@ -1,7 +1,9 @@
 #pragma once
 // DOS file services as the run time uses them: open an existing file in the current directory
 // for reading, ask its size, set an absolute position, read, close. Errors are DOS error
-// numbers, made from the host's errors.
+// numbers, made from the host's errors. Sizes and positions are 64-bit, so a file of any size
+// is measured and read where asked; a file is as long as its size says, so one that reports
+// 0 bytes (a /proc file) reads as empty whatever the kernel would give.
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -27,7 +29,7 @@ inline constexpr uint16_t kHardwareFailure = 162;
 
 struct DosResult {
   uint16_t error = dos_error::kNone;
-  uint32_t value = 0;
+  uint64_t value = 0;
 };
 
 class DosFiles {
@@ -44,7 +46,8 @@ class DosFiles {
   DosResult Open(std::string_view name);
   DosResult Size(uint16_t handle);
   // Positions past the end are legal, as in DOS; a read there comes back short.
-  DosResult Seek(uint16_t handle, uint32_t position);
+  DosResult Seek(uint16_t handle, uint64_t position);
+  // Reads at most up to the file's size from the handle's position.
   DosResult Read(uint16_t handle, uint8_t* destination, uint32_t count);
   DosResult Close(uint16_t handle);
 
@@ -52,12 +55,16 @@ class DosFiles {
   static uint16_t ErrorFromErrno(int error);
 
  private:
-  int HostFd(uint16_t handle) const;
+  struct Handle {
+    int fd = -1;  // -1 where the handle is free
+    uint64_t position = 0;
+  };
+  Handle* Find(uint16_t handle);
 
   std::filesystem::path currentDirectory_;
   std::map<std::string, std::filesystem::path, std::less<>> mapped_;
   int maxHandles_;
-  std::vector<int> handles_;  // host descriptors; -1 where a handle is free
+  std::vector<Handle> handles_;
 };
 
 }  // namespace platform

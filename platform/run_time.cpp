@@ -112,7 +112,7 @@ void RunError(int code, Here here) {
 
 namespace {
 
-uint32_t Checked(TraceKind kind, DosResult result, uint32_t a, uint32_t b, const Here& here) {
+uint64_t Checked(TraceKind kind, DosResult result, uint32_t a, uint32_t b, const Here& here) {
   Units().trace.Record(kind, a, b, result.error);
   if (result.error != dos_error::kNone) RunError(result.error, here);
   return result.value;
@@ -124,15 +124,16 @@ FileHandle OpenFile(std::string_view name, Here here) {
   return static_cast<FileHandle>(Checked(TraceKind::kFileOpen, Units().dos.Open(name), 0, 0, here));
 }
 
-int32_t FileSize(FileHandle file, Here here) {
-  return static_cast<int32_t>(Checked(TraceKind::kFileSize, Units().dos.Size(file), file, 0, here));
+int64_t FileSize(FileHandle file, Here here) {
+  return static_cast<int64_t>(Checked(TraceKind::kFileSize, Units().dos.Size(file), file, 0, here));
 }
 
-void SeekFile(FileHandle file, int32_t position, Here here) {
-  // DOS takes the position as an unsigned 32-bit number: one before the start of the file lies
-  // far past its end, where the next read comes back short.
-  const auto where = static_cast<uint32_t>(position);
-  Checked(TraceKind::kFileSeek, Units().dos.Seek(file, where), file, where, here);
+void SeekFile(FileHandle file, int64_t position, Here here) {
+  // DOS takes the position as an unsigned number: one before the start of the file lies far
+  // past its end, where the next read comes back short.
+  const auto where = static_cast<uint64_t>(position);
+  Checked(TraceKind::kFileSeek, Units().dos.Seek(file, where), file, static_cast<uint32_t>(where),
+          here);
 }
 
 void ReadFile(FileHandle file, std::span<uint8_t> into, Here here) {

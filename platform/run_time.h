@@ -65,8 +65,9 @@ void WriteLine(std::string_view text);
 [[noreturn]] void RunError(int code, Here here = Here::current());
 
 FileHandle OpenFile(std::string_view name, Here here = Here::current());
-int32_t FileSize(FileHandle file, Here here = Here::current());
-void SeekFile(FileHandle file, int32_t position, Here here = Here::current());
+// Sizes and positions are 64-bit: a file of any size is measured and read where asked.
+int64_t FileSize(FileHandle file, Here here = Here::current());
+void SeekFile(FileHandle file, int64_t position, Here here = Here::current());
 void ReadFile(FileHandle file, std::span<uint8_t> into, Here here = Here::current());
 void CloseFile(FileHandle file, Here here = Here::current());
 

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "container/layout.h"
+#include "platform/host_file.h"
 
 namespace frontend {
 
@@ -25,27 +26,26 @@ bool ReadAt(int fd, void* out, size_t count, off_t offset) {
 }  // namespace
 
 std::string WhyUnopenable(const fs::path& path) {
-  // Without waiting: a FIFO with no writer would hold open() for ever.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    return errno == ENOENT   ? "no such file"
-           : errno == EACCES ? "permission denied"
-                             : std::strerror(errno);
+  const platform::HostFile file = platform::OpenRegularForReading(path.c_str());
+  if (file.fd >= 0) {
+    ::close(file.fd);
+    return {};
   }
-  struct stat info {};
-  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  ::close(fd);
-  if (regular) return {};
-  return S_ISDIR(info.st_mode) ? "is a directory" : "not a regular file";
+  if (file.error != 0) {
+    return file.error == ENOENT   ? "no such file"
+           : file.error == EACCES ? "permission denied"
+                                  : std::strerror(file.error);
+  }
+  return S_ISDIR(file.mode) ? "is a directory" : "not a regular file";
 }
 
 bool CarriesIssue(const fs::path& executable) {
-  const int fd = ::open(executable.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const platform::HostFile file = platform::OpenRegularForReading(executable.c_str());
+  const int fd = file.fd;
   if (fd < 0) return false;
   Elf64_Ehdr header{};
-  struct stat info {};
   bool carries = false;
-  if (ReadAt(fd, &header, sizeof header, 0) && ::fstat(fd, &info) == 0 &&
+  if (ReadAt(fd, &header, sizeof header, 0) &&
       std::memcmp(header.e_ident, ELFMAG, SELFMAG) == 0 && header.e_ident[EI_CLASS] == ELFCLASS64) {
     uint64_t end = header.e_shoff + uint64_t{header.e_shnum} * header.e_shentsize;
     bool whole = true;
@@ -55,7 +55,7 @@ bool CarriesIssue(const fs::path& executable) {
                      static_cast<off_t>(header.e_phoff + uint64_t{header.e_phentsize} * i));
       end = std::max(end, segment.p_offset + segment.p_filesz);
     }
-    carries = whole && static_cast<uint64_t>(info.st_size) >= end + kDataBytes;
+    carries = whole && static_cast<uint64_t>(file.size) >= end + kDataBytes;
   }
   ::close(fd);
   return carries;

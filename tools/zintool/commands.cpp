@@ -35,8 +35,13 @@ IssueData SplitIssue(std::span<const uint8_t> bytes, const fs::path& path) {
   }
 }
 
+// Only the data are read: a container of any size is as quick to open as a small one.
+std::vector<uint8_t> ReadIssueBytes(const fs::path& path) {
+  return files::ReadTail(path, kDataBytes);
+}
+
 IssueData ReadIssue(const fs::path& path) {
-  return SplitIssue(files::ReadWhole(path, kMostContainerBytes), path);
+  return SplitIssue(ReadIssueBytes(path), path);
 }
 
 // The text an author would edit: without padding when pack gives the same bytes back from it,
@@ -55,7 +60,7 @@ std::string AuthorText(const std::string& block, int n) {
   return text;
 }
 
-void ReportOn(const IssueData& issue, const std::vector<std::string>& texts, std::ostream& out) {
+void ReportOn(const IssueData& issue, const std::vector<size_t>& textSizes, std::ostream& out) {
   out << "pictures:\n";
   PlaneSet planes{};
   uint32_t used = 0;
@@ -68,7 +73,7 @@ void ReportOn(const IssueData& issue, const std::vector<std::string>& texts, std
   out << "blocks:\n";
   for (int n = 0; n < kBlockCount; ++n) {
     const std::string& shown = issue.blocks[n];
-    const size_t textBytes = texts.empty() ? shown.size() : texts[n].size();
+    const size_t textBytes = textSizes.empty() ? shown.size() : textSizes[n];
     out << "  " << (n < 10 ? " " : "") << n << " " << BlockFile(n) << "  " << textBytes << " of "
         << kBlockTable[n] << " bytes, " << (kBlockTable[n] - static_cast<int>(textBytes))
         << " left";
@@ -116,7 +121,7 @@ int Pack(const PackOptions& options, std::ostream& out, std::ostream& err) {
   files::RequireReplaceable(options.output);
   const SourceIssue source = LoadSource(options.source, options.from);
   source.findings.Print(err);
-  if (!source.findings.errors.empty()) {
+  if (source.findings.HasErrors()) {
     err << "zintool: " << options.output.string() << ": not written: " << source.findings.Summary()
         << "\n";
     return 1;
@@ -136,7 +141,7 @@ int Check(const fs::path& path, bool strict, bool ascii, std::ostream& out, std:
     SourceOptions options;
     options.ascii = ascii;
     const SourceIssue source = LoadSource(path, options);
-    if (source.findings.errors.empty()) ReportOn(source.data, source.texts, out);
+    if (!source.findings.HasErrors()) ReportOn(source.data, source.textSizes, out);
     findings = source.findings;
   } else {
     const IssueData issue = ReadIssue(path);
@@ -145,7 +150,10 @@ int Check(const fs::path& path, bool strict, bool ascii, std::ostream& out, std:
   }
   findings.Print(out);
   out << findings.Summary() << "\n";
-  return !findings.errors.empty() || (strict && !findings.warnings.empty()) ? 1 : 0;
+  return findings.HasErrors() ||
+                 (strict && (!findings.warnings.empty() || findings.unlistedWarnings > 0))
+             ? 1
+             : 0;
 }
 
 int Extract(const fs::path& container, const fs::path& folder, bool force, std::ostream& out,
@@ -175,7 +183,7 @@ int Extract(const fs::path& container, const fs::path& folder, bool force, std::
 
 int Preview(const fs::path& container, const std::string& script, const fs::path& folder,
             const std::vector<uint64_t>& frames, bool mouse, std::ostream& out, std::ostream& err) {
-  const std::vector<uint8_t> bytes = files::ReadWhole(container, kMostContainerBytes);
+  const std::vector<uint8_t> bytes = ReadIssueBytes(container);
   const IssueData issue = SplitIssue(bytes, container);
   if (const Findings findings = Inspect(issue, container.string()); !findings.errors.empty()) {
     findings.Print(err);
@@ -251,7 +259,7 @@ int Preview(const fs::path& container, const std::string& script, const fs::path
 int Graft(const fs::path& old, const fs::path& output, const fs::path& reader, bool force,
           std::ostream& out, std::ostream& err) {
   files::RequireReplaceable(output);
-  const std::vector<uint8_t> bytes = files::ReadWhole(old, kMostContainerBytes);
+  const std::vector<uint8_t> bytes = ReadIssueBytes(old);
   const Findings findings = Inspect(SplitIssue(bytes, old), old.string());
   if (!findings.errors.empty()) {
     findings.Print(err);

@@ -21,6 +21,10 @@ inline constexpr size_t kMostTextBytes = 16 * files::kMiB;
 // Problems found, each one line ready to print: "WHERE: error: WHAT" or "WHERE: warning: WHAT".
 struct Findings {
   std::vector<std::string> errors, warnings;
+  // A file's problems past the first 100 are counted, not listed: one line each says how many.
+  std::vector<std::string> unlisted;
+  size_t unlistedErrors = 0, unlistedWarnings = 0;
+  bool HasErrors() const { return !errors.empty() || unlistedErrors > 0; }
   void Print(std::ostream& to) const;
   // "2 errors, 1 warning"
   std::string Summary() const;
@@ -29,7 +33,7 @@ struct Findings {
 struct SourceIssue {
   IssueData data;
   Findings findings;
-  std::vector<std::string> texts;  // the encoded blocks before padding, for the report
+  std::vector<size_t> textSizes;  // the encoded blocks' sizes before padding, for the report
 };
 
 struct SourceOptions {

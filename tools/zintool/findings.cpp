@@ -24,6 +24,38 @@ void Add(Findings& findings, const std::string& source, const authoring::TextPro
   list.push_back(Describe(source, problem));
 }
 
+// 16777116 as 16,777,116.
+std::string Thousands(size_t n) {
+  const std::string digits = std::to_string(n);
+  std::string grouped;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return grouped;
+}
+
+// A text's listed problems, and a line for those past the list.
+void AddAll(Findings& findings, const std::string& source, const EncodedText& text) {
+  for (const auto& problem : text.problems) Add(findings, source, problem);
+  const size_t more = text.unlistedErrors + text.unlistedWarnings;
+  if (more == 0) return;
+  findings.unlistedErrors += text.unlistedErrors;
+  findings.unlistedWarnings += text.unlistedWarnings;
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about a long chain of "+".
+  std::string line = source;
+  line += ": and ";
+  line += Thousands(more);
+  line += " more of these in ";
+  line += source;
+  line += ", not listed (";
+  line += Thousands(text.unlistedErrors);
+  line += " errors, ";
+  line += Thousands(text.unlistedWarnings);
+  line += " warnings)";
+  findings.unlisted.push_back(std::move(line));
+}
+
 std::string EntriesProblem(int entries) {
   return "the contents hold " + Count(static_cast<size_t>(entries), "entry", "entries") +
          " (lines that begin with a space), " + std::to_string(std::abs(entries - 31)) +
@@ -35,10 +67,12 @@ std::string EntriesProblem(int entries) {
 void Findings::Print(std::ostream& to) const {
   for (const std::string& line : errors) to << line << "\n";
   for (const std::string& line : warnings) to << line << "\n";
+  for (const std::string& line : unlisted) to << line << "\n";
 }
 
 std::string Findings::Summary() const {
-  return Count(errors.size(), "error") + ", " + Count(warnings.size(), "warning");
+  return Count(errors.size() + unlistedErrors, "error") + ", " +
+         Count(warnings.size() + unlistedWarnings, "warning");
 }
 
 std::string BlockFile(int n) {
@@ -58,19 +92,23 @@ SourceIssue LoadSource(const fs::path& folder, const SourceOptions& options) {
   Findings& findings = source.findings;
   for (int n = 0; n < kBlockCount; ++n) {
     const fs::path path = folder / BlockFile(n);
-    std::string utf8;
+    std::vector<uint8_t> bytes;
     try {
-      const std::vector<uint8_t> bytes = files::ReadWhole(path, kMostTextBytes);
-      utf8.assign(bytes.begin(), bytes.end());
+      bytes = files::ReadWhole(path, kMostTextBytes);
     } catch (const files::FileError& e) {
       findings.errors.push_back(e.what());
-      source.texts.emplace_back();
+      source.textSizes.push_back(0);
       continue;
     }
-    if (options.wrap && n > 0) utf8 = authoring::Reflow(utf8, authoring::kWrapColumns);
+    std::string_view utf8(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::string wrapped;
+    if (options.wrap && n > 0) {
+      wrapped = authoring::Reflow(std::string(utf8), authoring::kWrapColumns);
+      utf8 = wrapped;
+    }
     const EncodedText text = authoring::EncodeText(utf8, n, {options.ascii});
-    for (const auto& problem : text.problems) Add(findings, path.string(), problem);
-    source.texts.push_back(text.bytes);
+    AddAll(findings, path.string(), text);
+    source.textSizes.push_back(text.bytes.size());
     if (text.HasErrors()) continue;
     if (n == 0) {
       const int entries = authoring::ContentsEntries(text.bytes);
