@@ -18,7 +18,7 @@ using platform::kScreenWidth;
 namespace {
 
 constexpr int kTolerance = 12;  // per 8-bit component, for editors that adjust colours slightly
-constexpr int kNoColour = -1, kNotOpaque = -2;
+constexpr int kNoColour = -1, kNotOpaque = -2, kPastPalette = -3;
 
 // The palette's colour nearest to `pixel` within the tolerance, the lowest of equal ones.
 int NearestColour(const PaletteTable& palette, uint32_t pixel) {
@@ -88,12 +88,8 @@ uint32_t FullLevelPixel(const PaletteTable& palette, int colour) {
 PlaneSet PlanesFromPng(const std::filesystem::path& path, const PaletteTable& palette,
                        bool mainScreen) {
   image::PngPicture picture;
-  const std::string problem = image::ReadPng(path, picture);
+  const std::string problem = image::ReadPng(path, picture, kScreenWidth, kScreenHeight);
   if (!problem.empty()) throw ToolError(problem);
-  if (picture.width != kScreenWidth || picture.height != kScreenHeight) {
-    throw ToolError(path.string() + ": the picture is " + std::to_string(picture.width) + "x" +
-                    std::to_string(picture.height) + ", not 640x480");
-  }
   const std::vector<int> entryColours =
       picture.indexed ? ColoursOfEntries(palette, picture.palette) : std::vector<int>{};
   PlaneSet planes{};
@@ -107,13 +103,15 @@ PlaneSet PlanesFromPng(const std::filesystem::path& path, const PaletteTable& pa
         colour = NearestColour(palette, picture.pixels[at]);
       } else if (picture.indices[at] < entryColours.size()) {
         colour = entryColours[picture.indices[at]];
+      } else {
+        colour = kPastPalette;
       }
       if (colour < 0) {
         if (wrong++ == 0) {
           firstX = x;
           firstY = y;
           firstKind = colour;
-          firstPixel = picture.pixels[at];
+          firstPixel = colour == kPastPalette ? picture.indices[at] : picture.pixels[at];
         }
         colour = 0;
       }
@@ -129,9 +127,12 @@ PlaneSet PlanesFromPng(const std::filesystem::path& path, const PaletteTable& pa
     }
   }
   if (wrong > 0) {
-    const std::string what = firstKind == kNotOpaque
-                                 ? "is not opaque (alpha " + std::to_string(firstPixel >> 24) + ")"
-                                 : "is " + Hex(firstPixel) + ", none of the issue's 16 colours";
+    const std::string what =
+        firstKind == kNotOpaque ? "is not opaque (alpha " + std::to_string(firstPixel >> 24) + ")"
+        : firstKind == kPastPalette
+            ? "is index " + std::to_string(firstPixel) + ", beyond the file's palette of " +
+                  std::to_string(picture.palette.size()) + " entries"
+            : "is " + Hex(firstPixel) + ", none of the issue's 16 colours";
     throw ToolError(path.string() + ": pixel (" + std::to_string(firstX) + ", " +
                     std::to_string(firstY) + ") " + what + " (" +
                     Count(static_cast<size_t>(wrong), "such pixel") + " in all)");

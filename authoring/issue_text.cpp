@@ -298,7 +298,9 @@ std::string Reflow(const std::string& utf8, size_t width) {
     return count;
   };
   const auto plain = [](const std::string& line) {
-    if (line.empty() || line == kPageBreakWord || line == "\f" || line[0] == ' ') return false;
+    if (line.empty() || IsBreakWord(line) || IsEscapedBreakWord(line) || line[0] == ' ') {
+      return false;
+    }
     // Box drawings and blocks (U+2500..U+259F) are drawings, not prose.
     for (size_t i = 0; i + 2 < line.size(); ++i) {
       const auto b0 = static_cast<unsigned char>(line[i]),
@@ -342,9 +344,10 @@ std::string Reflow(const std::string& utf8, size_t width) {
 std::string PadBlock(const std::string& bytes, int block, uint16_t slot,
                      const std::string& source) {
   if (bytes.size() > slot) {
-    throw ToolError(source + ": block " + std::to_string(block) + " is " +
-                    std::to_string(bytes.size() - slot) + " bytes too long for its slot of " +
-                    std::to_string(slot) + " bytes");
+    throw ToolError(source, "",
+                    "block " + std::to_string(block) + " is " +
+                        std::to_string(bytes.size() - slot) + " bytes too long for its slot of " +
+                        std::to_string(slot) + " bytes");
   }
   // Each line's room: how many spaces it can take at its end without showing.
   struct Line {
@@ -395,9 +398,10 @@ std::string PadBlock(const std::string& bytes, int block, uint16_t slot,
     size_t last = lines.size();
     while (last > 0 && !takesSpaces(lines[last - 1])) --last;
     if (last == 0) {
-      throw ToolError(source + ": block " + std::to_string(block) + " is " +
-                      std::to_string(slot - bytes.size()) +
-                      " bytes short of its slot and has no line to take them; add text");
+      throw ToolError(source, "",
+                      "block " + std::to_string(block) + " is " +
+                          std::to_string(slot - bytes.size()) +
+                          " bytes short of its slot and has no line to take them; add text");
     }
     add[last - 1] += missing;
   }

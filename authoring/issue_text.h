@@ -10,12 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "files/file_io.h"
+
 namespace authoring {
 
-// One clear line: which file, what is wrong.
-struct ToolError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
+// One clear line: which file, what is wrong. The one error type of the authoring side: it
+// carries the path, what was being done and the reason (files::FileError).
+using ToolError = files::FileError;
 
 inline constexpr const char* kPageBreakWord = "[page]";
 

@@ -16,8 +16,20 @@
 
 namespace files {
 
-struct FileError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+// A failure with what it concerns: the file, what was being done, and why. Its message is
+// "PATH: can't DOING: REASON" ("PATH: REASON" without DOING; only the reason when built from a
+// message alone).
+class FileError : public std::runtime_error {
+ public:
+  explicit FileError(const std::string& message) : std::runtime_error(message), reason_(message) {}
+  FileError(std::filesystem::path path, std::string doing, std::string reason);
+  const std::filesystem::path& Path() const { return path_; }
+  const std::string& Doing() const { return doing_; }
+  const std::string& Reason() const { return reason_; }
+
+ private:
+  std::filesystem::path path_;
+  std::string doing_, reason_;
 };
 
 inline constexpr size_t kMiB = size_t{1} << 20;

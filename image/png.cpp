@@ -79,7 +79,8 @@ std::string WriteRows(const std::filesystem::path& path, int width, int height, 
 }
 
 // Decodes a PNG file's bytes; throws nothing, returns libpng's complaint or an empty string.
-std::string Decode(std::span<const uint8_t> bytes, PngPicture& picture) {
+std::string Decode(std::span<const uint8_t> bytes, PngPicture& picture, int wantWidth,
+                   int wantHeight) {
   if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return "not a PNG file";
   std::string message;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &message, &KeepMessage, &Quiet);
@@ -101,6 +102,11 @@ std::string Decode(std::span<const uint8_t> bytes, PngPicture& picture) {
   const int width = static_cast<int>(png_get_image_width(png, info));
   const int height = static_cast<int>(png_get_image_height(png, info));
   const int colourType = png_get_color_type(png, info);
+  if (wantWidth > 0 && (width != wantWidth || height != wantHeight)) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return "the picture is " + std::to_string(width) + "x" + std::to_string(height) + ", not " +
+           std::to_string(wantWidth) + "x" + std::to_string(wantHeight);
+  }
   picture.width = width;
   picture.height = height;
   picture.indexed = colourType == PNG_COLOR_TYPE_PALETTE;
@@ -184,14 +190,15 @@ std::string WriteRgbPng(const std::filesystem::path& path, int width, int height
   return WriteRows(path, width, height, 8, PNG_COLOR_TYPE_RGB, {}, bytes, rowBytes);
 }
 
-std::string ReadPng(const std::filesystem::path& path, PngPicture& picture) {
+std::string ReadPng(const std::filesystem::path& path, PngPicture& picture, int width,
+                    int height) {
   std::vector<uint8_t> bytes;
   try {
     bytes = files::ReadWhole(path, kMostPngBytes);
   } catch (const files::FileError& e) {
     return e.what();
   }
-  const std::string problem = Decode(bytes, picture);
+  const std::string problem = Decode(bytes, picture, width, height);
   return problem.empty() ? problem : files::Problem(path, "read the picture", problem);
 }
 

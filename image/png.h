@@ -33,7 +33,10 @@ struct PngPicture {
   std::vector<uint32_t> palette;
 };
 
-// Returns an empty string on success, else one line naming the file and what went wrong.
-std::string ReadPng(const std::filesystem::path& path, PngPicture& picture);
+// Returns an empty string on success, else one line naming the file and what went wrong. With
+// `width` and `height` the picture must be that size: it is refused from its header, before a
+// pixel is decoded, so a small file can't ask for a huge picture.
+std::string ReadPng(const std::filesystem::path& path, PngPicture& picture, int width = 0,
+                    int height = 0);
 
 }  // namespace image

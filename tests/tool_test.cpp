@@ -486,10 +486,16 @@ TEST(Tool, OutputsAreWrittenWholeOrRefused) {
   }
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"fifo", "full", "link.exe", "plain", "target.exe"}));
-  // With --force a full folder is replaced whole.
-  EXPECT_EQ(Zintool({"extract", "--force", c, "-o", o + "/full"}).code, 0);
-  EXPECT_FALSE(fs::exists(out / "full/edited.txt"));
-  EXPECT_TRUE(fs::exists(out / "full/articles/31.txt"));
+  // --force replaces a full folder whole only when zintool wrote it.
+  const auto refused = Zintool({"extract", "--force", c, "-o", o + "/full"});
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_NE(refused.err.find("zintool did not write it"), std::string::npos) << refused.err;
+  EXPECT_EQ(testing_support::Slurp(out / "full/edited.txt"), "e");
+  ASSERT_EQ(Zintool({"extract", c, "-o", o + "/ours"}).code, 0);
+  testing_support::WriteFile(out / "ours/edited.txt", {'e'});
+  EXPECT_EQ(Zintool({"extract", "--force", c, "-o", o + "/ours"}).code, 0);
+  EXPECT_FALSE(fs::exists(out / "ours/edited.txt"));
+  EXPECT_TRUE(fs::exists(out / "ours/articles/31.txt"));
 }
 
 TEST(Tool, VersionAndSingularCounts) {

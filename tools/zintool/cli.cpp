@@ -57,6 +57,7 @@ int RunZintool(const std::vector<std::string>& args, std::ostream& out, std::ost
   std::string script;
   std::vector<uint64_t> frames;
   bool noMouse = false;
+  uint64_t frameLimit = 5'000'000;
   auto* previewCommand = app.add_subcommand(
       "preview", "Run the reader without a window and write a PNG after each step");
   previewCommand->add_option("container", previewFrom)->required();
@@ -66,6 +67,8 @@ int RunZintool(const std::vector<std::string>& args, std::ostream& out, std::ost
       "Hold:KEY, Release:KEY, Wait:N");
   previewCommand->add_option("-f,--frames", frames, "also capture these frames")->delimiter(',');
   previewCommand->add_flag("--no-mouse", noMouse, "run without a mouse");
+  previewCommand->add_option("--frame-limit", frameLimit,
+                             "stop the reader after this many frames, and fail (default 5000000)");
   previewCommand->add_option("-o,--output", previewTo, "the folder for the PNG files")->required();
 
   fs::path graftFrom, graftTo, graftReader;
@@ -93,7 +96,7 @@ int RunZintool(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (*extractCommand) return Extract(extractFrom, extractTo, extractForce, out, err);
     if (*newCommand) return NewIssue(newFolder, newForce, out, err);
     if (*previewCommand) {
-      return Preview(previewFrom, script, previewTo, frames, !noMouse, out, err);
+      return Preview(previewFrom, script, previewTo, frames, !noMouse, out, err, frameLimit);
     }
     if (*graftCommand) return Graft(graftFrom, graftTo, graftReader, graftForce, out, err);
   } catch (const std::bad_alloc&) {

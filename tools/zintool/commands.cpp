@@ -10,6 +10,8 @@
 #include "authoring/picture_encoder.h"
 #include "frontends/headless/headless.h"
 #include "frontends/headless/script.h"
+#include "files/output_guard.h"
+#include "files/temporaries.h"
 #include "image/png.h"
 #include "platform/machine.h"
 #include "platform/reader_mark.h"
@@ -21,10 +23,6 @@ using authoring::Count;
 using authoring::ToolError;
 
 namespace {
-
-std::span<const uint8_t> Bytes(const std::string& text) {
-  return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
-}
 
 // A container's data, split; throws ToolError naming the file when it is too short.
 IssueData SplitIssue(std::span<const uint8_t> bytes, const fs::path& path) {
@@ -119,6 +117,9 @@ std::vector<uint8_t> ReadReader(const fs::path& path) {
 
 int Pack(const PackOptions& options, std::ostream& out, std::ostream& err) {
   files::RequireReplaceable(options.output);
+  const fs::path reader = options.reader.empty() ? DefaultReader() : options.reader;
+  files::RequireNotAnInput(options.output,
+                           {options.source, options.from.intro, options.from.main, reader});
   const SourceIssue source = LoadSource(options.source, options.from);
   source.findings.Print(err);
   if (source.findings.HasErrors()) {
@@ -126,7 +127,6 @@ int Pack(const PackOptions& options, std::ostream& out, std::ostream& err) {
         << "\n";
     return 1;
   }
-  const fs::path reader = options.reader.empty() ? DefaultReader() : options.reader;
   const std::vector<uint8_t> executable = ReadReader(reader);
   files::WriteAtomically(options.output, BuildContainer(executable, source.data), true);
   out << "wrote " << options.output.string() << ": " << executable.size() << " bytes of reader, "
@@ -166,15 +166,17 @@ int Extract(const fs::path& container, const fs::path& folder, bool force, std::
         << container.string() << " is malformed\n";
     return 1;
   }
-  StagedFolder staged(folder, force);
+  StagedFolder staged(folder, force, {container});
   std::error_code error;
   fs::create_directory(staged.Path() / "articles", error);
   if (error) throw ToolError(files::Problem(folder, "create articles/", error.message()));
-  for (int n = 0; n < kBlockCount; ++n) {
-    files::WriteAtomically(staged.Path() / BlockFile(n), Bytes(AuthorText(issue.blocks[n], n)));
-  }
-  authoring::WritePicturePng(staged.Path() / "intro.png", intro, introPalette);
-  authoring::WritePicturePng(staged.Path() / "main.png", main, mainPalette);
+  for (int n = 0; n < kBlockCount; ++n) staged.Write(BlockFile(n), AuthorText(issue.blocks[n], n));
+  staged.WriteWith("intro.png", [&](const fs::path& at) {
+    authoring::WritePicturePng(at, intro, introPalette);
+  });
+  staged.WriteWith("main.png", [&](const fs::path& at) {
+    authoring::WritePicturePng(at, main, mainPalette);
+  });
   staged.Commit();
   out << "wrote " << folder.string()
       << ": contents.txt, articles/01.txt..31.txt, intro.png, main.png\n";
@@ -182,7 +184,8 @@ int Extract(const fs::path& container, const fs::path& folder, bool force, std::
 }
 
 int Preview(const fs::path& container, const std::string& script, const fs::path& folder,
-            const std::vector<uint64_t>& frames, bool mouse, std::ostream& out, std::ostream& err) {
+            const std::vector<uint64_t>& frames, bool mouse, std::ostream& out, std::ostream& err,
+            uint64_t frameLimit) {
   const std::vector<uint8_t> bytes = ReadIssueBytes(container);
   const IssueData issue = SplitIssue(bytes, container);
   if (const Findings findings = Inspect(issue, container.string()); !findings.errors.empty()) {
@@ -206,6 +209,7 @@ int Preview(const fs::path& container, const std::string& script, const fs::path
     throw ToolError(files::SystemProblem(fs::temp_directory_path(), "create a folder", errno));
   }
   const fs::path run = pattern;
+  files::Temporary registered(run, true);
   struct Cleanup {
     fs::path run;
     ~Cleanup() {
@@ -216,6 +220,7 @@ int Preview(const fs::path& container, const std::string& script, const fs::path
   files::WriteAtomically(run / "zintal01.exe", bytes);
 
   frontend::HeadlessFrontEnd front;
+  front.frameLimit = frameLimit;
   platform::MachineConfig config;
   config.currentDirectory = run;
   config.echoConsole = false;
@@ -230,6 +235,12 @@ int Preview(const fs::path& container, const std::string& script, const fs::path
     std::string safe = name;
     for (char& c : safe) {
       if (c == ':' || c == ',' || c == '/') c = '_';
+    }
+    try {
+      files::RequireNotAnInput(folder / safe, {container});
+    } catch (const files::FileError& e) {
+      if (problem.empty()) problem = e.what();
+      return;
     }
     auto& screen = front.Screen();
     const std::string written =
@@ -248,6 +259,11 @@ int Preview(const fs::path& container, const std::string& script, const fs::path
   front.SetScript(events);
   const frontend::RunOutcome outcome = frontend::RunHeadless(machine, [] { app::main(); });
   if (!problem.empty()) throw ToolError(problem);
+  if (outcome.result == frontend::RunResult::kFrameLimit) {
+    err << "zintool: " << container.string() << ": the reader was stopped at the frame limit ("
+        << frameLimit << " frames; --frame-limit sets it)\n";
+    return 1;
+  }
   if (outcome.result == frontend::RunResult::kExited && outcome.exitCode != 0) {
     err << "zintool: " << container.string() << ": the reader ended with exit code "
         << outcome.exitCode << ": " << machine.ConsoleOut() << machine.ConsoleErr();
@@ -259,6 +275,9 @@ int Preview(const fs::path& container, const std::string& script, const fs::path
 int Graft(const fs::path& old, const fs::path& output, const fs::path& reader, bool force,
           std::ostream& out, std::ostream& err) {
   files::RequireReplaceable(output);
+  // Onto its own input is allowed: an atomic update of the reader in front of the data.
+  const fs::path native = reader.empty() ? DefaultReader() : reader;
+  files::RequireNotAnInput(output, {native});
   const std::vector<uint8_t> bytes = ReadIssueBytes(old);
   const Findings findings = Inspect(SplitIssue(bytes, old), old.string());
   if (!findings.errors.empty()) {
@@ -270,7 +289,7 @@ int Graft(const fs::path& old, const fs::path& output, const fs::path& reader, b
       return 1;
     }
   }
-  std::vector<uint8_t> file = ReadReader(reader.empty() ? DefaultReader() : reader);
+  std::vector<uint8_t> file = ReadReader(native);
   const size_t readerBytes = file.size();
   const std::span<const uint8_t> data = DataTail(bytes);  // long enough: it split above
   file.insert(file.end(), data.begin(), data.end());

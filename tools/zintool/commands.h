@@ -60,8 +60,10 @@ int Check(const fs::path& path, bool strict, bool ascii, std::ostream& out, std:
 int Extract(const fs::path& container, const fs::path& folder, bool force, std::ostream& out,
             std::ostream& err);
 int NewIssue(const fs::path& folder, bool force, std::ostream& out, std::ostream& err);
+// Runs at most `frameLimit` frames; a run stopped there fails, saying so.
 int Preview(const fs::path& container, const std::string& script, const fs::path& folder,
-            const std::vector<uint64_t>& frames, bool mouse, std::ostream& out, std::ostream& err);
+            const std::vector<uint64_t>& frames, bool mouse, std::ostream& out, std::ostream& err,
+            uint64_t frameLimit = 5'000'000);
 int Graft(const fs::path& old, const fs::path& output, const fs::path& reader, bool force,
           std::ostream& out, std::ostream& err);
 

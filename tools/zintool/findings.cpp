@@ -1,4 +1,5 @@
 // Reading an issue's sources and data into findings: every problem, each on its own line.
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ostream>
@@ -90,8 +91,21 @@ SourceIssue LoadSource(const fs::path& folder, const SourceOptions& options) {
   }
   SourceIssue source;
   Findings& findings = source.findings;
+  // A file that is a link out of the folder is read, but said: it may not be what the author
+  // meant to publish.
+  const fs::path inside = fs::weakly_canonical(folder, error);
+  const auto warnIfOutside = [&](const fs::path& path) {
+    std::error_code ignored;
+    const fs::path real = fs::weakly_canonical(path, ignored);
+    if (ignored || inside.empty()) return;
+    const auto [end, at] = std::mismatch(inside.begin(), inside.end(), real.begin(), real.end());
+    if (end == inside.end()) return;
+    findings.warnings.push_back(path.string() + ": warning: it leads to " + real.string() +
+                                ", outside " + folder.string());
+  };
   for (int n = 0; n < kBlockCount; ++n) {
     const fs::path path = folder / BlockFile(n);
+    warnIfOutside(path);
     std::vector<uint8_t> bytes;
     try {
       bytes = files::ReadWhole(path, kMostTextBytes);
@@ -119,8 +133,7 @@ SourceIssue LoadSource(const fs::path& folder, const SourceOptions& options) {
     try {
       source.data.blocks[n] = authoring::PadBlock(text.bytes, n, kBlockTable[n], path.string());
     } catch (const ToolError& e) {
-      const std::string what = e.what();
-      findings.errors.push_back(path.string() + ": error:" + what.substr(path.string().size() + 1));
+      findings.errors.push_back(path.string() + ": error: " + e.Reason());
     }
   }
   const auto picture = [&](const fs::path& path, const PaletteTable& palette, bool mainScreen,
@@ -138,6 +151,8 @@ SourceIssue LoadSource(const fs::path& folder, const SourceOptions& options) {
           std::to_string(region) + "; use larger areas of one colour");
     }
   };
+  if (options.intro.empty()) warnIfOutside(folder / "intro.png");
+  if (options.main.empty()) warnIfOutside(folder / "main.png");
   picture(options.intro.empty() ? folder / "intro.png" : options.intro, introPalette, false,
           kIntroRegionBytes, source.data.introStream);
   picture(options.main.empty() ? folder / "main.png" : options.main, mainPalette, true,

@@ -1,9 +1,11 @@
 // zintool: make, inspect, preview and port issues of the reader.
 #include <iostream>
 
+#include "files/temporaries.h"
 #include "tools/zintool/commands.h"
 
 int main(int argc, char** argv) {
+  files::RemoveTemporariesOnSignals();
   const int code =
       tools::RunZintool(std::vector<std::string>(argv, argv + argc), std::cout, std::cerr);
   std::cout.flush();

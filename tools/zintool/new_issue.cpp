@@ -85,8 +85,7 @@ std::string RulesText() {
 int NewIssue(const fs::path& folder, bool force, std::ostream& out, std::ostream&) {
   StagedFolder staged(folder, force);
   const auto write = [&](const std::string& name, const std::string& text) {
-    files::WriteAtomically(staged.Path() / name,
-                           {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    staged.Write(name, text);
   };
   std::error_code error;
   fs::create_directory(staged.Path() / "articles", error);
@@ -95,8 +94,8 @@ int NewIssue(const fs::path& folder, bool force, std::ostream& out, std::ostream
   for (int n = 1; n < kBlockCount; ++n) write(BlockFile(n), NewArticle(n));
   write("slots.txt", SlotsText());
   write("README.txt", RulesText());
-  files::WriteAtomically(staged.Path() / "intro.png", kNewIntroPng);
-  files::WriteAtomically(staged.Path() / "main.png", kNewMainPng);
+  staged.Write("intro.png", kNewIntroPng);
+  staged.Write("main.png", kNewMainPng);
   staged.Commit();
   out << "wrote " << folder.string()
       << ": contents.txt, articles/01.txt..31.txt, slots.txt, README.txt, intro.png, main.png\n";

@@ -1,10 +1,14 @@
 #include "tools/zintool/staged_folder.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "files/file_io.h"
 
@@ -14,38 +18,52 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path MakeTemporaryFolder(const fs::path& beside, const fs::path& named,
-                             const std::string& kind) {
+std::string HiddenName(const fs::path& beside, const std::string& kind) {
   std::string name = ".";  // piece by piece: GCC 12 warns falsely about "." + std::string
   name += beside.filename().string();
   name += kind;
-  name += ".XXXXXX";
-  std::string pattern = (beside.parent_path() / name).string();
+  name += ".";
+  return name;
+}
+
+fs::path MakeTemporaryFolder(const fs::path& beside, const fs::path& named,
+                             const std::string& kind) {
+  std::string pattern = (beside.parent_path() / (HiddenName(beside, kind) + "XXXXXX")).string();
   if (!::mkdtemp(pattern.data())) {
-    throw files::FileError(files::SystemProblem(named, "create a folder beside it", errno));
+    throw files::FileError(named, "create a folder beside it", std::strerror(errno));
   }
   return pattern;
 }
 
+// Staging folders a crash or SIGKILL left beside the target: ours by their name and mark.
+// Called under the target's lock, so no live run of ours is using them.
+void RemoveStaleStaging(const fs::path& target) {
+  const std::string staging = HiddenName(target, ""), old = HiddenName(target, ".old");
+  std::error_code error;
+  for (fs::directory_iterator it(target.parent_path(), error), end; !error && it != end;
+       it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    const auto matches = [&](const std::string& prefix) {
+      return name.size() == prefix.size() + 6 && name.starts_with(prefix);
+    };
+    if (!matches(staging) && !matches(old)) continue;
+    std::error_code ignored;
+    if (!it->is_directory(ignored) || it->is_symlink(ignored)) continue;
+    if (fs::exists(it->path() / files::kFolderMark, ignored) || fs::is_empty(it->path(), ignored)) {
+      fs::remove_all(it->path(), ignored);
+    }
+  }
+}
+
 }  // namespace
 
-StagedFolder::StagedFolder(const fs::path& target, bool force) : named_(target) {
+StagedFolder::StagedFolder(const fs::path& target, bool force, const std::vector<fs::path>& inputs)
+    : named_(target) {
   target_ = fs::absolute(files::WriteTarget(target)).lexically_normal();
   if (!target_.has_filename()) target_ = target_.parent_path();
   struct stat info {};
-  if (::stat(target_.c_str(), &info) == 0) {
-    if (!S_ISDIR(info.st_mode)) {
-      throw files::FileError(files::SystemProblem(named_, "write the folder", ENOTDIR));
-    }
-    std::error_code error;
-    const bool empty = fs::is_empty(target_, error);
-    if (error) throw files::FileError(files::Problem(named_, "write the folder", error.message()));
-    if (!empty && !force) {
-      throw files::FileError(files::Problem(named_, "write the folder",
-                                            "it exists and is not empty (--force replaces it)"));
-    }
-  } else if (errno != ENOENT) {
-    throw files::FileError(files::SystemProblem(named_, "write the folder", errno));
+  if (::stat(target_.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
+    throw files::FileError(named_, "write the folder", std::strerror(ENOTDIR));
   }
   std::error_code error;
   fs::create_directories(target_.parent_path(), error);
@@ -53,13 +71,38 @@ StagedFolder::StagedFolder(const fs::path& target, bool force) : named_(target) 
     throw files::FileError(
         files::Problem(target_.parent_path(), "create the folder", error.message()));
   }
+  lock_.emplace(target_);
+  files::RequireReplaceableFolder(named_, inputs, force);
+  RemoveStaleStaging(target_);
   staging_ = MakeTemporaryFolder(target_, named_, "");
+  registered_ = files::Temporary(staging_, true);
   ::chmod(
       staging_.c_str(), 0777 & ~[] {
         const mode_t mask = ::umask(022);
         ::umask(mask);
         return mask;
       }());
+  const std::string mark =
+      "zintool wrote this folder: extract --force and new --force may replace it.\n";
+  files::WriteAtomically(staging_ / files::kFolderMark,
+                         {reinterpret_cast<const uint8_t*>(mark.data()), mark.size()});
+}
+
+void StagedFolder::WriteWith(const fs::path& relative,
+                             const std::function<void(const fs::path&)>& write) {
+  try {
+    write(staging_ / relative);
+  } catch (const files::FileError& e) {
+    throw files::FileError(named_ / relative, e.Doing().empty() ? "write" : e.Doing(), e.Reason());
+  }
+}
+
+void StagedFolder::Write(const fs::path& relative, std::span<const uint8_t> bytes) {
+  WriteWith(relative, [&](const fs::path& at) { files::WriteAtomically(at, bytes); });
+}
+
+void StagedFolder::Write(const fs::path& relative, const std::string& text) {
+  Write(relative, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
 }
 
 StagedFolder::~StagedFolder() {
@@ -69,26 +112,37 @@ StagedFolder::~StagedFolder() {
 }
 
 void StagedFolder::Commit() {
-  // An empty folder (or none) is replaced by the rename itself; a full one is moved aside first.
+  // An empty folder (or none) is replaced by the rename itself; a full one is swapped with the
+  // new one in one step, and then removed from where the new one was.
   if (::rename(staging_.c_str(), target_.c_str()) == 0) {
     committed_ = true;
+    registered_.Release();
     return;
   }
   if (errno != ENOTEMPTY && errno != EEXIST) {
-    throw files::FileError(files::SystemProblem(named_, "move the folder into place", errno));
+    throw files::FileError(named_, "move the folder into place", std::strerror(errno));
   }
+  if (::renameat2(AT_FDCWD, staging_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) == 0) {
+    committed_ = true;
+    std::error_code ignored;
+    fs::remove_all(staging_, ignored);  // now the old folder
+    registered_.Release();
+    return;
+  }
+  // A file system without the exchange: the old folder is moved aside first.
   const fs::path old = MakeTemporaryFolder(target_, named_, ".old");
   if (::rename(target_.c_str(), old.c_str()) != 0) {
     const int error = errno;
     ::rmdir(old.c_str());
-    throw files::FileError(files::SystemProblem(named_, "move the old folder aside", error));
+    throw files::FileError(named_, "move the old folder aside", std::strerror(error));
   }
   if (::rename(staging_.c_str(), target_.c_str()) != 0) {
     const int error = errno;
     ::rename(old.c_str(), target_.c_str());
-    throw files::FileError(files::SystemProblem(named_, "move the folder into place", error));
+    throw files::FileError(named_, "move the folder into place", std::strerror(error));
   }
   committed_ = true;
+  registered_.Release();
   std::error_code ignored;
   fs::remove_all(old, ignored);
 }
