@@ -61,10 +61,8 @@ StagedFolder::StagedFolder(const fs::path& target, bool force, const std::vector
     : named_(target) {
   target_ = fs::absolute(files::WriteTarget(target)).lexically_normal();
   if (!target_.has_filename()) target_ = target_.parent_path();
-  struct stat info {};
-  if (::stat(target_.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
-    throw files::FileError(named_, "write the folder", std::strerror(ENOTDIR));
-  }
+  // Checked before anything is made, and again under the lock.
+  files::RequireReplaceableFolder(named_, inputs, force);
   std::error_code error;
   fs::create_directories(target_.parent_path(), error);
   if (error) {
