@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
-#include <zlib.h>
 
 #include <array>
 #include <cstdio>
@@ -52,42 +51,9 @@ void Fill(const fs::path& path, size_t bytes, char c) {
 // An 8192x8192 RGBA PNG of zeros: a few hundred KB that would decode to 256 MiB.
 void WritePngBomb(const fs::path& path) {
   constexpr uint32_t kSide = 8192;
-  std::string file = "\x89PNG\r\n\x1a\n";
-  const auto chunk = [&](const char* type, const std::string& data) {
-    const uint32_t length = static_cast<uint32_t>(data.size());
-    for (int shift : {24, 16, 8, 0}) file += static_cast<char>(length >> shift);
-    std::string body = std::string(type, 4) + data;
-    file += body;
-    const uint32_t crc = static_cast<uint32_t>(
-        ::crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
-    for (int shift : {24, 16, 8, 0}) file += static_cast<char>(crc >> shift);
-  };
-  std::string header;
-  for (uint32_t value : {kSide, kSide}) {
-    for (int shift : {24, 16, 8, 0}) header += static_cast<char>(value >> shift);
-  }
-  header += std::string("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA
-  chunk("IHDR", header);
-  z_stream z{};
-  deflateInit(&z, 9);
   const std::string row(kSide * 4 + 1, '\0');
-  std::string compressed;
-  std::array<char, 65536> out{};
-  for (uint32_t y = 0; y < kSide; ++y) {
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(row.data()));
-    z.avail_in = static_cast<uInt>(row.size());
-    const int flush = y + 1 == kSide ? Z_FINISH : Z_NO_FLUSH;
-    do {
-      z.next_out = reinterpret_cast<Bytef*>(out.data());
-      z.avail_out = static_cast<uInt>(out.size());
-      deflate(&z, flush);
-      compressed.append(out.data(), out.size() - z.avail_out);
-    } while (z.avail_out == 0);
-  }
-  deflateEnd(&z);
-  chunk("IDAT", compressed);
-  chunk("IEND", "");
-  std::ofstream(path, std::ios::binary) << file;
+  std::ofstream(path, std::ios::binary)
+      << testing_support::PngFile(kSide, kSide, 8, 6, "", [&](uint32_t) { return row; });
 }
 
 TEST(Limits, CheckStaysSmallOnHostileTexts) {

@@ -11,6 +11,8 @@
 
 #include "tests/test_support.h"
 #include "tests/tool_support.h"
+#include "authoring/issue_text.h"
+#include "image/png.h"
 
 namespace {
 
@@ -143,6 +145,12 @@ TEST(BadInput, FilesForTheReaderAndEveryTool) {
        [](const fs::path& at, const std::vector<uint8_t>&) { fs::create_symlink("gone", at); }, 2,
        "Runtime error 002 at LoadPicture.", "No such file or directory",
        "No such file or directory"},
+      {"/proc/self/mem: size 0, yet it reads",
+       [](const fs::path& at, const std::vector<uint8_t>&) {
+         fs::create_symlink("/proc/self/mem", at);
+       },
+       100, "Runtime error 100 at LoadPicture.", "the file is 0 bytes, shorter than the 145577",
+       nullptr},
       {"50 MB of nothing",
        [](const fs::path& at, const std::vector<uint8_t>&) {
          testing_support::WriteFile(at, {});
@@ -311,3 +319,51 @@ TEST(BadInput, StrangeBlocks) {
 }
 
 }  // namespace
+
+// Outcomes that once were unclear: each says what happened.
+TEST(BadInput, ClearOutcomes) {
+  namespace fs = std::filesystem;
+  testing_support::TempDir dir;
+  const fs::path source = dir.Path() / "s", container = dir.Path() / "i.exe";
+  const std::string reader = testing_support::MakeReader(dir).string();
+  ASSERT_EQ(testing_support::Zintool({"new", source.string()}).code, 0);
+  ASSERT_EQ(testing_support::Zintool(
+                {"pack", source.string(), "-o", container.string(), "--reader", reader})
+                .code,
+            0);
+  // A preview that reaches its frame limit fails and says so.
+  const auto limited = testing_support::Zintool({"preview", container.string(), "-s",
+                                                 "Wait:2147483647", "--frame-limit", "300", "-o",
+                                                 (dir.Path() / "shots").string()});
+  EXPECT_EQ(limited.code, 1);
+  EXPECT_NE(limited.err.find("stopped at the frame limit (300 frames"), std::string::npos)
+      << limited.err;
+  // --wrap keeps an escaped page word on a line of its own.
+  EXPECT_EQ(authoring::Reflow("one two\n\\[page]\nthree\n", authoring::kWrapColumns),
+            "one two\n\\[page]\nthree\n");
+  // An index past the picture's own palette is named as such.
+  const std::string palette = std::string("\x00\x00\x00\x00\x00\xAA\x00\xAA\x00\x00\xAA\xAA", 12);
+  std::ofstream(source / "intro.png", std::ios::binary)
+      << testing_support::PngFile(640, 480, 4, 3, palette, [](uint32_t y) {
+           std::string row(1 + 320, '\0');
+           if (y == 0) row[3] = 0x09;  // pixel (5, 0) is index 9
+           return row;
+         });
+  const auto check = testing_support::Zintool({"check", source.string()});
+  EXPECT_NE(check.out.find("intro.png: pixel (5, 0) is index 9, beyond the file's palette of 4 "
+                           "entries"),
+            std::string::npos)
+      << check.out;
+  ASSERT_EQ(testing_support::Zintool({"new", "--force", source.string()}).code, 0);
+  // A text that is a link out of the source folder: a warning naming both, an error with --strict.
+  testing_support::WriteFile(dir.Path() / "secret.txt", {'s', 'e', 'c', 'r', 'e', 't', '\n'});
+  fs::remove(source / "articles/05.txt");
+  fs::create_symlink("../../secret.txt", source / "articles/05.txt");
+  const auto linked = testing_support::Zintool({"check", source.string()});
+  EXPECT_EQ(linked.code, 0);
+  EXPECT_NE(linked.out.find((source / "articles/05.txt").string() + ": warning: it leads to " +
+                            (dir.Path() / "secret.txt").string() + ", outside " + source.string()),
+            std::string::npos)
+      << linked.out;
+  EXPECT_EQ(testing_support::Zintool({"check", "--strict", source.string()}).code, 1);
+}
