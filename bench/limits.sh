@@ -1,0 +1,54 @@
+#!/bin/bash
+# Peak resident memory of `zintool check` on hostile inputs within the tool's caps, measured
+# from outside with /usr/bin/time (getrusage of the child): a 16 MiB text of 0xFF bytes, two of
+# 8 MiB, a 16 MiB text of newlines, an 8192x8192 RGBA PNG bomb, 2 and 4 GiB containers (sparse).
+# Usage: bench/limits.sh [BUILD_DIR]   (default build/)
+set -euo pipefail
+build=${1:-build}
+zintool=$(realpath "$build/tools/zintool")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+peak() {  # LABEL ARGS...: prints the label, the exit code and the peak in MiB
+  local label=$1
+  shift
+  local code=0
+  /usr/bin/time -f '%M' -o rss "$zintool" "$@" >/dev/null 2>&1 || code=$?
+  printf '%-34s exit %d  peak %6.1f MiB\n' "$label" "$code" "$(echo "$(tail -1 rss) / 1024" | bc -l)"
+}
+
+fresh() { rm -rf s && "$zintool" new s >/dev/null; }
+
+fresh
+peak "a new issue (for scale)" check s
+python3 -c "open('s/articles/19.txt','wb').write(b'\xff' * (16 << 20))"
+peak "16 MiB of 0xFF" check s
+fresh
+python3 -c "
+for n in (19, 20): open(f's/articles/{n}.txt', 'wb').write(b'\xff' * (8 << 20))"
+peak "two texts of 8 MiB of 0xFF" check s
+fresh
+python3 -c "open('s/articles/19.txt','wb').write(b'\n' * (16 << 20))"
+peak "16 MiB of newlines" check s
+fresh
+python3 - <<'PY'
+import struct, zlib
+def chunk(kind, data):
+    return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
+side = 8192
+z = zlib.compressobj(9)
+row = b'\0' * (side * 4 + 1)
+idat = b''.join(z.compress(row) for _ in range(side)) + z.flush()
+png = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', side, side, 8, 6, 0, 0, 0))
+png += chunk(b'IDAT', idat) + chunk(b'IEND', b'')
+open('s/intro.png', 'wb').write(png)
+PY
+peak "8192x8192 PNG bomb ($(($(stat -c %s s/intro.png) / 1024)) KB)" check s
+truncate -s 2G s2g
+peak "2 GiB of zeros" check s2g
+truncate -s 4G b4
+fresh
+"$zintool" pack s -o i.exe --reader "$(dirname "$zintool")/../zintal-reader" >/dev/null
+tail -c 145577 i.exe >>b4
+peak "4 GiB ending in an issue" check b4
