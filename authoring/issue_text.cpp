@@ -214,8 +214,12 @@ void EncodeLine(std::string_view line, size_t lineNumber, std::string_view end, 
     const size_t from = at;
     const uint32_t code = NextCodePoint(line, at, valid);
     if (!valid) {
-      problem(Severity::kError, column,
-              "not valid UTF-8: " + Escaped(line.substr(from, at - from)));
+      if (out.problems.size() >= kMostProblemsListed) {
+        ++out.unlistedErrors;  // counted without making a message no one will see
+      } else {
+        problem(Severity::kError, column,
+                "not valid UTF-8: " + Escaped(line.substr(from, at - from)));
+      }
       continue;
     }
     const int byte = code == 0xA0                     ? 255

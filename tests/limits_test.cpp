@@ -20,6 +20,14 @@ using testing_support::Zintool;
 
 constexpr long kMiB = 1024;  // /usr/bin/time counts in KiB
 
+// AddressSanitizer's shadow memory and quarantine make resident memory no measure of the tool's
+// own: there the cases run and their outputs are checked, but not their peaks.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPeaksMeaningful = false;
+#else
+constexpr bool kPeaksMeaningful = true;
+#endif
+
 struct Measured {
   int code = -1;
   long peakKiB = -1;
@@ -95,7 +103,9 @@ TEST(Limits, CheckStaysSmallOnHostileTexts) {
     EXPECT_EQ(m.code, 1);
     EXPECT_NE(m.output.find(c.says), std::string::npos) << m.output.substr(0, 2000);
     EXPECT_GT(m.peakKiB, 0);
-    EXPECT_LT(m.peakKiB, 64 * kMiB) << "peak resident memory in KiB";
+    if (kPeaksMeaningful) {
+      EXPECT_LT(m.peakKiB, 64 * kMiB) << "peak resident memory in KiB";
+    }
     EXPECT_LT(std::count(m.output.begin(), m.output.end(), '\n'), 250) << "the list is capped";
   }
 }
@@ -111,7 +121,9 @@ TEST(Limits, APngBombIsRefusedFromItsHeader) {
   EXPECT_EQ(m.code, 1);
   EXPECT_NE(m.output.find("the picture is 8192x8192, not 640x480"), std::string::npos)
       << m.output;
-  EXPECT_LT(m.peakKiB, 32 * kMiB);
+  if (kPeaksMeaningful) {
+    EXPECT_LT(m.peakKiB, 32 * kMiB);
+  }
 }
 
 // Sparse files of 2 and 4 GiB: sizes are 64-bit in the machine's file services and the tools.
