@@ -115,7 +115,7 @@ void RequireReplaceableFolder(const fs::path& target, const std::vector<fs::path
   }
 }
 
-TargetLock::TargetLock(const fs::path& target) {
+TargetLock::TargetLock(const fs::path& target, const fs::path& named) {
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
   std::string name = ".";  // piece by piece: GCC 12 warns falsely about "." + std::string
   name += target.filename().string();
@@ -125,17 +125,17 @@ TargetLock::TargetLock(const fs::path& target) {
   // the new one, so two runs never both hold a lock.
   while (true) {
     fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd_ < 0) throw FileError(target, "lock it for writing", std::strerror(errno));
+    if (fd_ < 0) throw FileError(named, "lock it for writing", std::strerror(errno));
     if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
       const int error = errno;
       ::close(fd_);
       fd_ = -1;
       if (error == EWOULDBLOCK) {
-        throw FileError(target, "write the folder",
+        throw FileError(named, "write the folder",
                                 "another zintool is writing it now (" + path_.string() +
                                     " is locked); try again when it is done");
       }
-      throw FileError(target, "lock it for writing", std::strerror(error));
+      throw FileError(named, "lock it for writing", std::strerror(error));
     }
     struct stat held {}, named {};
     if (::fstat(fd_, &held) == 0 && ::stat(path_.c_str(), &named) == 0 &&

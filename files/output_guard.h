@@ -26,7 +26,8 @@ void RequireReplaceableFolder(const std::filesystem::path& target,
 // target fails at once with a clear message instead of racing the first.
 class TargetLock {
  public:
-  explicit TargetLock(const std::filesystem::path& target);
+  // `named` is the target as the user gave it, for the message.
+  TargetLock(const std::filesystem::path& target, const std::filesystem::path& named);
   ~TargetLock();
   TargetLock(const TargetLock&) = delete;
   TargetLock& operator=(const TargetLock&) = delete;

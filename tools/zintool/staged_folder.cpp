@@ -69,7 +69,7 @@ StagedFolder::StagedFolder(const fs::path& target, bool force, const std::vector
     throw files::FileError(
         files::Problem(target_.parent_path(), "create the folder", error.message()));
   }
-  lock_.emplace(target_);
+  lock_.emplace(target_, named_);
   files::RequireReplaceableFolder(named_, inputs, force);
   RemoveStaleStaging(target_);
   staging_ = MakeTemporaryFolder(target_, named_, "");
