@@ -1,0 +1,43 @@
+#pragma once
+// The site's HTML: the shelf page and an issue's text edition. Every text from outside (names,
+// titles, the issues' texts) goes through EscapeHtml.
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "container/layout.h"
+#include "tools/zintool/issue_lines.h"
+
+namespace tools {
+
+// Text for HTML content or a quoted attribute: & < > " ' as references; bytes that are not
+// UTF-8, and control characters but tab and line end, as U+FFFD.
+std::string EscapeHtml(std::string_view text);
+
+// What the shelf shows of one issue.
+struct ShelfEntry {
+  std::string label;    // the input's file name, as given
+  std::string folder;   // issues/NAME/, a safe URL path
+  std::string data;     // the data file's name in its folder
+  std::vector<std::string> opening;  // the first lines of the contents page
+  std::array<std::string, kBlockCount - 1> titles;
+};
+
+// Where the reader page opens an issue, from the site's top folder; `article` 1..31 adds
+// #article=N.
+std::string ReaderLink(const ShelfEntry& entry, int article = 0);
+
+struct PageText {
+  std::string title, lang;
+};
+
+// index.html: the heading, the search box and every issue with its cover, name, opening lines,
+// links and titles.
+std::string ShelfPage(const PageText& page, const std::vector<ShelfEntry>& entries);
+
+// issues/NAME/text.html: the contents and every article as text, the two pictures, headings.
+std::string TextEdition(const PageText& page, const ShelfEntry& entry,
+                        const std::array<std::vector<ShownLine>, kBlockCount>& blocks);
+
+}  // namespace tools
