@@ -54,7 +54,8 @@ TEST(Site, WritesTheShelfTheReaderPageAndATextEditionPerIssue) {
   TempDir dir;
   const fs::path page = MakePage(dir);
   const fs::path a = MakeIssue(dir, "a/mag.exe");
-  const fs::path b = MakeIssue(dir, "b/mag.exe", "Caf\x82 <b>&</b>\r\n\xC9\xCD\xCD\xBB quokkas");
+  const fs::path b =
+      MakeIssue(dir, "b/mag.exe", "Caf\x82 <b>&</b>\r\n\xC9\xCD\xCD\xBB quokkas\r\n\x01\r\nReaders");
   const fs::path site = dir.Path() / "site";
   const auto run = Zintool({"site", site.string(), a.string(), b.string(), "--page",
                             page.string(), "--title", "Old <mags>"});
@@ -82,10 +83,11 @@ TEST(Site, WritesTheShelfTheReaderPageAndATextEditionPerIssue) {
   EXPECT_TRUE(fs::is_regular_file(site / "reader/icons/icon-192.png"));
   EXPECT_FALSE(fs::exists(site / "reader/zintal01.dat"));
   EXPECT_TRUE(fs::is_regular_file(site / tools::kWrittenByToolMarker));
-  // Article 3 of the second issue in Unicode, escaped; its words in the index.
+  // Article 3 of the second issue in Unicode, escaped, its page break kept; its words in the
+  // index.
   std::string text;
   for (const std::string& name : folders) text += Slurp(site / "issues" / name / "text.html");
-  EXPECT_NE(text.find("Café &lt;b&gt;&amp;&lt;/b&gt;\n╔══╗ quokkas\n"), std::string::npos);
+  EXPECT_NE(text.find("Café &lt;b&gt;&amp;&lt;/b&gt;\n╔══╗ quokkas\n<hr>Readers\n"), std::string::npos);
   EXPECT_NE(Slurp(site / "search/qu.txt").find("quokkas\t"), std::string::npos);
   EXPECT_NE(Slurp(site / "search/ca.txt").find("cafe\t"), std::string::npos);
 }

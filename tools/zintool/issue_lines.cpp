@@ -13,16 +13,17 @@ std::vector<ShownLine> ShownLines(const std::string& block, int n) {
   while (pos < view.size) {
     const LineScan scan = ScanLine(view, pos);
     ShownLine line;
-    if (n > 0 && IsPageBreak(view, pos)) {
-      line.pageBreak = true;
-    } else {
-      line.entry = n == 0 && IsContentsEntry(view, pos);
-      uint32_t end = scan.end;
-      while (end > pos && view.bytes[end - 1] == ' ') --end;
-      for (uint32_t i = pos; i < end; ++i) AppendUtf8(line.text, kCodePage437[view.bytes[i]]);
-    }
+    line.entry = n == 0 && IsContentsEntry(view, pos);
+    uint32_t end = scan.end;
+    while (end > pos && view.bytes[end - 1] == ' ') --end;
+    for (uint32_t i = pos; i < end; ++i) AppendUtf8(line.text, kCodePage437[view.bytes[i]]);
     lines.push_back(std::move(line));
     pos = scan.next;
+    // As the article viewer reads it: a break line after a line ends the screen page.
+    if (n > 0 && pos < view.size && IsPageBreak(view, pos)) {
+      lines.push_back({.text = {}, .pageBreak = true});
+      pos += 3;
+    }
   }
   while (!lines.empty() && !lines.back().pageBreak && lines.back().text.empty()) lines.pop_back();
   return lines;
