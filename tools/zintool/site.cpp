@@ -69,7 +69,8 @@ struct Loaded {
   Findings findings;
 };
 
-Loaded Load(const fs::path& input) {
+// `inspect`: check the data as check does; else only read them (checked before).
+Loaded Load(const fs::path& input, bool inspect) {
   Loaded loaded;
   try {
     std::error_code error;
@@ -88,7 +89,7 @@ Loaded Load(const fs::path& input) {
       return loaded;
     }
     const std::span<const uint8_t> tail = DataTail(bytes);
-    loaded.findings = Inspect(SplitContainer(bytes), input.string());
+    if (inspect) loaded.findings = Inspect(SplitContainer(bytes), input.string());
     loaded.data.assign(tail.begin(), tail.end());
   } catch (const std::runtime_error& e) {  // files::FileError, ToolError
     loaded.findings.errors.push_back(e.what());
@@ -234,7 +235,7 @@ int Site(const SiteOptions& options, std::ostream& out, std::ostream& err) {
   size_t done = 0;
   for (const fs::path& input : options.inputs) {
     progress.Show("checking", ++done, options.inputs.size());
-    const Loaded loaded = Load(input);
+    const Loaded loaded = Load(input, true);
     if (!loaded.findings.errors.empty()) {
       progress.Clear();
       for (const std::string& line : loaded.findings.errors) err << line << "\n";
@@ -310,7 +311,7 @@ int Site(const SiteOptions& options, std::ostream& out, std::ostream& err) {
   done = 0;
   for (const Planned& issue : planned) {
     progress.Show("writing", ++done, planned.size());
-    Loaded loaded = Load(issue.input);
+    Loaded loaded = Load(issue.input, false);
     if (!loaded.findings.errors.empty() || Hash(loaded.data) != issue.hash) {
       throw ToolError(files::Problem(issue.input, "read the issue", "it changed while read"));
     }
