@@ -54,11 +54,11 @@ TEST(Site, WritesTheShelfTheReaderPageAndATextEditionPerIssue) {
   TempDir dir;
   const fs::path page = MakePage(dir);
   const fs::path a = MakeIssue(dir, "a/mag.exe");
-  const fs::path b =
-      MakeIssue(dir, "b/mag.exe", "Caf\x82 <b>&</b>\r\n\xC9\xCD\xCD\xBB quokkas\r\n\x01\r\nReaders");
+  const fs::path b = MakeIssue(dir, "b/mag.exe",
+                               "Caf\x82 <b>&</b>\r\n\xC9\xCD\xCD\xBB quokkas\r\n\x01\r\nReaders");
   const fs::path site = dir.Path() / "site";
-  const auto run = Zintool({"site", site.string(), a.string(), b.string(), "--page",
-                            page.string(), "--title", "Old <mags>"});
+  const auto run = Zintool({"site", site.string(), a.string(), b.string(), "--page", page.string(),
+                            "--title", "Old <mags>"});
   ASSERT_EQ(run.code, 0) << run.err;
   // Two issues with one file name are told apart by their data; the page's files all come, but
   // its issue data.
@@ -76,9 +76,9 @@ TEST(Site, WritesTheShelfTheReaderPageAndATextEditionPerIssue) {
     for (const char* file : {"cover.png", "intro.png", "main.png", "text.html"}) {
       EXPECT_TRUE(fs::is_regular_file(site / "issues" / name / file)) << name << "/" << file;
     }
-    EXPECT_NE(shelf.find("reader/index.html?issue=../issues/" + name + "/" + name +
-                         ".dat#article=31"),
-              std::string::npos);
+    EXPECT_NE(
+        shelf.find("reader/index.html?issue=../issues/" + name + "/" + name + ".dat#article=31"),
+        std::string::npos);
   }
   EXPECT_TRUE(fs::is_regular_file(site / "reader/icons/icon-192.png"));
   EXPECT_FALSE(fs::exists(site / "reader/zintal01.dat"));
@@ -87,7 +87,8 @@ TEST(Site, WritesTheShelfTheReaderPageAndATextEditionPerIssue) {
   // index.
   std::string text;
   for (const std::string& name : folders) text += Slurp(site / "issues" / name / "text.html");
-  EXPECT_NE(text.find("Café &lt;b&gt;&amp;&lt;/b&gt;\n╔══╗ quokkas\n<hr>Readers\n"), std::string::npos);
+  EXPECT_NE(text.find("Café &lt;b&gt;&amp;&lt;/b&gt;\n╔══╗ quokkas\n<hr>Readers\n"),
+            std::string::npos);
   EXPECT_NE(Slurp(site / "search/qu.txt").find("quokkas\t"), std::string::npos);
   EXPECT_NE(Slurp(site / "search/ca.txt").find("cafe\t"), std::string::npos);
 }
@@ -106,31 +107,54 @@ TEST(Site, RefusesBadInputsAndTargetsWithoutWriting) {
     const char* what;
     std::vector<std::string> args;
     int code;
-    const char* said;        // on the error stream
-    size_t issues;           // on the shelf written, when code is 0
+    const char* said;  // on the error stream
+    size_t issues;     // on the shelf written, when code is 0
   };
   const std::string out = (dir.Path() / "out").string();
   const std::vector<Case> cases = {
-      {"a non-issue among the inputs", {out, issue, notes.string()}, 1,
-       "not written: 1 input is not an issue the reader can read (--keep-going skips them)", 0},
-      {"a non-issue skipped", {out, issue, notes.string(), "--keep-going"}, 0,
-       "skipped " /* notes.txt */, 1},
-      {"a missing input", {out, issue, (dir.Path() / "nowhere.exe").string()}, 1,
-       "nowhere.exe: can't", 0},
+      {"a non-issue among the inputs",
+       {out, issue, notes.string()},
+       1,
+       "not written: 1 input is not an issue the reader can read (--keep-going skips them)",
+       0},
+      {"a non-issue skipped",
+       {out, issue, notes.string(), "--keep-going"},
+       0,
+       "skipped " /* notes.txt */,
+       1},
+      {"a missing input",
+       {out, issue, (dir.Path() / "nowhere.exe").string()},
+       1,
+       "nowhere.exe: can't",
+       0},
       {"no issue at all", {out, notes.string(), "--keep-going"}, 1, "no issue to put on it", 0},
       {"one input given twice", {out, issue, issue}, 0, "the same issue as", 1},
-      {"a folder with files the tool did not write", {theirs.string(), issue}, 1,
-       "it exists and is not empty (--force replaces a site zintool wrote)", 0},
-      {"the same with --force", {theirs.string(), issue, "--force"}, 1,
-       "it holds files zintool did not write", 0},
-      {"a site the tool wrote, without --force", {ours.string(), issue}, 1,
-       "it exists and is not empty", 0},
-      {"a folder that holds an input", {(dir.Path() / "inside").string(),
-                                        (dir.Path() / "inside/zintal02.exe").string(), "--force"},
-       1, "it holds the input", 0},
+      {"a folder with files the tool did not write",
+       {theirs.string(), issue},
+       1,
+       "it exists and is not empty (--force replaces a site zintool wrote)",
+       0},
+      {"the same with --force",
+       {theirs.string(), issue, "--force"},
+       1,
+       "it holds files zintool did not write",
+       0},
+      {"a site the tool wrote, without --force",
+       {ours.string(), issue},
+       1,
+       "it exists and is not empty",
+       0},
+      {"a folder that holds an input",
+       {(dir.Path() / "inside").string(), (dir.Path() / "inside/zintal02.exe").string(), "--force"},
+       1,
+       "it holds the input",
+       0},
       {"the current folder", {".", issue}, 1, "it is the current folder or holds it", 0},
-      {"a page folder without the page", {out, issue, "--page", dir.Path().string()}, 1,
-       "it holds no index.html", 0},
+      {"a page folder without the page",
+       {out, issue, "--page", dir.Path().string()},
+       1,
+       "it holds no index.html",
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

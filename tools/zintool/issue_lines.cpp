@@ -41,7 +41,8 @@ std::array<std::string, kBlockCount - 1> ArticleTitles(const std::vector<ShownLi
       while (dots < text.size() && text[dots] == '.') ++dots;
       // A leader between a title and its kind, " .... " or " . ", becomes " — ".
       const bool leader = dots > i && i > 0 && text[i - 1] == ' ' && dots + 1 < text.size() &&
-                          text[dots] == ' ' && text.find_first_not_of(' ', dots) != std::string::npos;
+                          text[dots] == ' ' &&
+                          text.find_first_not_of(' ', dots) != std::string::npos;
       if (leader) {
         while (!title.empty() && title.back() == ' ') title.pop_back();
         title += " \u2014 ";

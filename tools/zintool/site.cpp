@@ -82,10 +82,10 @@ Loaded Load(const fs::path& input, bool inspect) {
     }
     const std::vector<uint8_t> bytes = files::ReadWhole(input, kMostContainerBytes);
     if (bytes.size() < static_cast<size_t>(kDataBytes)) {
-      loaded.findings.errors.push_back(files::Problem(
-          input, "read the issue",
-          "it is " + Count(bytes.size(), "byte") + ", shorter than an issue's " +
-              std::to_string(kDataBytes)));
+      loaded.findings.errors.push_back(files::Problem(input, "read the issue",
+                                                      "it is " + Count(bytes.size(), "byte") +
+                                                          ", shorter than an issue's " +
+                                                          std::to_string(kDataBytes)));
       return loaded;
     }
     const std::span<const uint8_t> tail = DataTail(bytes);
@@ -139,8 +139,8 @@ std::vector<uint8_t> CoverPng(const std::vector<uint8_t>& indices,
         }
       }
       constexpr uint32_t n = kCoverScale * kCoverScale;
-      pixels[y * kWidth + x] = 0xFF000000 | (r + n / 2) / n << 16 | (g + n / 2) / n << 8 |
-                               (b + n / 2) / n;
+      pixels[y * kWidth + x] =
+          0xFF000000 | (r + n / 2) / n << 16 | (g + n / 2) / n << 8 | (b + n / 2) / n;
     }
   }
   std::string problem;
@@ -173,8 +173,7 @@ class Progress {
       return;
     }
     last_ = now;
-    err_ << "\rzintool site: " << doing << " " << done << " of " << total << "\x1b[K"
-         << std::flush;
+    err_ << "\rzintool site: " << doing << " " << done << " of " << total << "\x1b[K" << std::flush;
     shown_ = true;
   }
   void Clear() {
@@ -256,8 +255,8 @@ int Site(const SiteOptions& options, std::ostream& out, std::ostream& err) {
     planned.push_back({input, hash, SafeName(input)});
   }
   if (!refused.empty() && !options.keepGoing) {
-    err << "zintool: " << options.output.string() << ": not written: "
-        << Count(refused.size(), "input is", "inputs are")
+    err << "zintool: " << options.output.string()
+        << ": not written: " << Count(refused.size(), "input is", "inputs are")
         << " not an issue the reader can read (--keep-going skips them)\n";
     return 1;
   }
@@ -364,9 +363,9 @@ int Site(const SiteOptions& options, std::ostream& out, std::ostream& err) {
   WriteMarker(root, "zintool site");
   SyncFolder(root);
   staged.Commit();
-  out << "wrote " << options.output.string() << ": "
-      << Count(entries.size(), "issue") << ", the reader page (" << pageFiles.size()
-      << " files), a search index of " << searchBytes << " bytes\n";
+  out << "wrote " << options.output.string() << ": " << Count(entries.size(), "issue")
+      << ", the reader page (" << pageFiles.size() << " files), a search index of " << searchBytes
+      << " bytes\n";
   return 0;
 }
 

@@ -12,7 +12,7 @@ constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 size_t Utf8Length(std::string_view text, size_t at) {
   const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
   const uint8_t first = byte(at);
-  const size_t length = first < 0x80 ? 1
+  const size_t length = first < 0x80                     ? 1
                         : first >= 0xC2 && first <= 0xDF ? 2
                         : first >= 0xE0 && first <= 0xEF ? 3
                         : first >= 0xF0 && first <= 0xF4 ? 4
@@ -29,10 +29,11 @@ size_t Utf8Length(std::string_view text, size_t at) {
   return length;
 }
 
-std::string Number(int n) { return std::to_string(n); }
+std::string Number(int n) {
+  return std::to_string(n);
+}
 
-const char* kHead =
-    "<!doctype html>\n<html lang=\"";
+const char* kHead = "<!doctype html>\n<html lang=\"";
 
 }  // namespace
 
@@ -49,11 +50,21 @@ std::string EscapeHtml(std::string_view text) {
     }
     if (length == 1) {
       switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
+        case '&':
+          out += "&amp;";
+          break;
+        case '<':
+          out += "&lt;";
+          break;
+        case '>':
+          out += "&gt;";
+          break;
+        case '"':
+          out += "&quot;";
+          break;
+        case '\'':
+          out += "&#39;";
+          break;
         default:
           if ((static_cast<uint8_t>(c) < 0x20 && c != '\t' && c != '\n') || c == 0x7F) {
             out += kReplacement;
@@ -77,7 +88,8 @@ std::string ReaderLink(const ShelfEntry& entry, int article) {
 
 std::string ShelfPage(const PageText& page, const std::vector<ShelfEntry>& entries) {
   std::string html = kHead;
-  html += EscapeHtml(page.lang) + "\">\n<head>\n<meta charset=\"utf-8\">\n"
+  html += EscapeHtml(page.lang) +
+          "\">\n<head>\n<meta charset=\"utf-8\">\n"
           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
           EscapeHtml(page.title) +
           "</title>\n<link rel=\"icon\" href=\"data:,\">\n"
@@ -100,8 +112,9 @@ std::string ShelfPage(const PageText& page, const std::vector<ShelfEntry>& entri
             "\" data-folder=\"" + folder + "\">\n<a class=\"cover\" href=\"" + reader +
             "\" tabindex=\"-1\"><img src=\"" + folder +
             "cover.png\" width=\"160\" height=\"120\" loading=\"lazy\" decoding=\"async\" "
-            "alt=\"Cover of " + label + ": its intro picture\"></a>\n<h2><a href=\"" + reader +
-            "\">" + label + "</a></h2>\n<pre class=\"opening\">";
+            "alt=\"Cover of " +
+            label + ": its intro picture\"></a>\n<h2><a href=\"" + reader + "\">" + label +
+            "</a></h2>\n<pre class=\"opening\">";
     for (size_t k = 0; k < entry.opening.size(); ++k) {
       html += (k ? "\n" : "") + EscapeHtml(entry.opening[k]);
     }
@@ -123,7 +136,8 @@ std::string TextEdition(const PageText& page, const ShelfEntry& entry,
   const std::string label = EscapeHtml(entry.label);
   const std::string reader = "../../" + EscapeHtml(ReaderLink(entry));
   std::string html = kHead;
-  html += EscapeHtml(page.lang) + "\">\n<head>\n<meta charset=\"utf-8\">\n"
+  html += EscapeHtml(page.lang) +
+          "\">\n<head>\n<meta charset=\"utf-8\">\n"
           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
           label + " \u2014 text edition \u2014 " + EscapeHtml(page.title) +
           "</title>\n<link rel=\"icon\" href=\"data:,\">\n"
@@ -138,15 +152,16 @@ std::string TextEdition(const PageText& page, const ShelfEntry& entry,
   for (const ShownLine& line : blocks[0]) {
     if (line.entry && entry_number < kBlockCount - 1) {
       ++entry_number;
-      html += "<a href=\"#article-" + Number(entry_number) + "\">" + EscapeHtml(line.text) +
-              "</a>\n";
+      html +=
+          "<a href=\"#article-" + Number(entry_number) + "\">" + EscapeHtml(line.text) + "</a>\n";
     } else {
       html += EscapeHtml(line.text) + "\n";
     }
   }
-  html += "</pre>\n</section>\n<figure><img src=\"main.png\" width=\"640\" height=\"480\" "
-          "alt=\"The main screen of " +
-          label + ", the frame the reader shows the texts in\"></figure>\n";
+  html +=
+      "</pre>\n</section>\n<figure><img src=\"main.png\" width=\"640\" height=\"480\" "
+      "alt=\"The main screen of " +
+      label + ", the frame the reader shows the texts in\"></figure>\n";
   for (int n = 1; n < kBlockCount; ++n) {
     const std::string& title = entry.titles[n - 1];
     html += "<section id=\"article-" + Number(n) + "\">\n<h2>" + Number(n) + ". " +

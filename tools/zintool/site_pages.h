@@ -17,9 +17,9 @@ std::string EscapeHtml(std::string_view text);
 
 // What the shelf shows of one issue.
 struct ShelfEntry {
-  std::string label;    // the input's file name, as given
-  std::string folder;   // issues/NAME/, a safe URL path
-  std::string data;     // the data file's name in its folder
+  std::string label;                 // the input's file name, as given
+  std::string folder;                // issues/NAME/, a safe URL path
+  std::string data;                  // the data file's name in its folder
   std::vector<std::string> opening;  // the first lines of the contents page
   std::array<std::string, kBlockCount - 1> titles;
 };

@@ -17,17 +17,17 @@ constexpr size_t kLongestWord = 40;
 const std::array<const char*, 256>& Folds() {
   static const std::array<const char*, 256> folds = [] {
     std::array<const char*, 256> table{};
-    static const char* const kLetters[] = {
-        "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m",
-        "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z"};
+    static const char* const kLetters[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i",
+                                           "j", "k", "l", "m", "n", "o", "p", "q", "r",
+                                           "s", "t", "u", "v", "w", "x", "y", "z"};
     static const char* const kDigitNames[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
     for (int c = 0; c < 26; ++c) table['a' + c] = table['A' + c] = kLetters[c];
     for (int c = 0; c < 10; ++c) table['0' + c] = kDigitNames[c];
     // 128..165: Ç ü é â ä à å ç ê ë è ï î ì Ä Å É æ Æ ô ö ò û ù ÿ Ö Ü ¢ £ ¥ ₧ ƒ á í ó ú ñ Ñ
     static const char* const kAccented[] = {
-        "c", "u", "e", "a", "a", "a", "a", "c", "e", "e", "e",  "i",     "i",     "i",
-        "a", "a", "e", "ae", "ae", "o", "o", "o", "u", "u", "y", "o",    "u",     nullptr,
-        nullptr, nullptr, nullptr, nullptr, "a", "i", "o", "u", "n", "n"};
+        "c", "u",     "e",     "a",     "a",     "a",     "a", "c", "e", "e", "e", "i", "i",
+        "i", "a",     "a",     "e",     "ae",    "ae",    "o", "o", "o", "u", "u", "y", "o",
+        "u", nullptr, nullptr, nullptr, nullptr, nullptr, "a", "i", "o", "u", "n", "n"};
     for (int b = 128; b <= 165; ++b) table[b] = kAccented[b - 128];
     table[225] = "ss";  // ß
     return table;
