@@ -1,6 +1,7 @@
 // How quickly a shelf written by `zintool site` opens in headless Chromium: the first paint of
 // index.html, and the time from typing a word into the search box to its first result shown
-// (its words file fetched the first time). Medians of RUNS fresh browser contexts.
+// (its words file fetched the first time, the results drawn), both as the page measures them.
+// Medians of RUNS loads.
 //
 // usage: node bench/shelf_paint.mjs SHELF-FOLDER WORD [RUNS]
 import path from 'node:path';
@@ -15,9 +16,14 @@ const server = await serve(path.resolve(folder));
 const {browser, close} = await launch();
 try {
   const paints = [], searches = [];
+  // As at a first visit (no HTTP cache, no service worker), in a renderer already running for
+  // the site, so the figures are the page's and not a process start's.
+  const context = await browser.newContext({viewport: {width: 1280, height: 800},
+                                            serviceWorkers: 'block'});
+  const page = await context.newPage();
+  await (await context.newCDPSession(page)).send('Network.setCacheDisabled', {cacheDisabled: true});
   for (let run = 0; run < Number(runs); ++run) {
-    const context = await browser.newContext({viewport: {width: 1280, height: 800}});
-    const page = await context.newPage();
+    await page.goto(server.url + 'shelf.css');
     await page.goto(server.url + 'index.html', {waitUntil: 'load'});
     paints.push(await page.evaluate(() => new Promise(resolve => {
       const find = () => performance.getEntriesByName('first-contentful-paint')[0];
@@ -25,13 +31,16 @@ try {
       new PerformanceObserver(() => find() && resolve(find().startTime))
           .observe({type: 'paint', buffered: true});
     })));
-    const start = Date.now();
     await page.locator('#search').fill(word);
-    await page.locator('#results li').first().waitFor();
-    searches.push(Date.now() - start);
-    await context.close();
+    searches.push(await page.evaluate(() => new Promise(resolve => {
+      const find = () => performance.getEntriesByName('shelf-search')[0];
+      const wait = () => find() ? resolve(find().duration) : setTimeout(wait, 10);
+      wait();
+    })));
   }
-  console.log(`first paint ${median(paints).toFixed(0)} ms, search result ${median(searches)} ms` +
+  await context.close();
+  console.log(`first paint ${median(paints).toFixed(0)} ms, ` +
+              `search result ${median(searches).toFixed(0)} ms` +
               ` (medians of ${runs})`);
 } finally {
   await close();

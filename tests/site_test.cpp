@@ -181,12 +181,35 @@ TEST(Site, RefusesBadInputsAndTargetsWithoutWriting) {
   EXPECT_TRUE(fs::is_regular_file(ours / "issues/zintal01/zintal01.dat"));
 }
 
+TEST(Site, ShelfComesInPagesEachWithItsIssuesForTheSearch) {
+  TempDir dir;
+  std::vector<std::string> args = {"site", (dir.Path() / "site").string(), "--page",
+                                   MakePage(dir).string()};
+  for (int i = 1; i <= 31; ++i) {
+    args.push_back(
+        MakeIssue(dir, "n" + std::to_string(i) + ".dat", "Number " + std::to_string(i)).string());
+  }
+  const auto run = Zintool(args);
+  ASSERT_EQ(run.code, 0) << run.err;
+  const fs::path site = dir.Path() / "site";
+  const std::string first = Slurp(site / "index.html"), second = Slurp(site / "shelf-2.html");
+  EXPECT_EQ(Occurrences(first, "class=\"issue\""), 30u);
+  EXPECT_EQ(Occurrences(second, "class=\"issue\""), 1u);
+  EXPECT_NE(first.find("Issues 1–30 of 31: <a aria-current=\"page\">1</a> <a "
+                       "href=\"shelf-2.html\">2</a></nav>"),
+            std::string::npos);
+  EXPECT_NE(second.find("id=\"issue-31\""), std::string::npos);
+  EXPECT_TRUE(Slurp(site / "search/issues-2.json").starts_with("[[\"n31.dat\",\"issues/n31/\",\""));
+  EXPECT_FALSE(fs::exists(site / "shelf-3.html"));
+}
+
 TEST(Site, EscapesTextAndCodesTheSearchIndex) {
   EXPECT_EQ(tools::EscapeHtml("<a href=\"x\">'&'</a>"),
             "&lt;a href=&quot;x&quot;&gt;&#39;&amp;&#39;&lt;/a&gt;");
   // Bytes that are not UTF-8 and control characters cannot reach the page as they are.
   EXPECT_EQ(tools::EscapeHtml("a\xFF\xC3(\x01é═"), "a\uFFFD\uFFFD(\uFFFDé═");
   EXPECT_EQ(tools::EscapeHtml("\xED\xA0\x80"), "\uFFFD\uFFFD\uFFFD") << "a surrogate";
+  EXPECT_EQ(tools::EscapeJson("\"\\\n\xFFé"), "\"\\\"\\\\\\ufffd\\ufffdé\"");
   // Gaps in base 32: a last digit 0..v, one that more follow w.._.
   EXPECT_EQ(tools::EncodeDocuments({0, 1, 33, 33 + 1024}), "01x0xw0");
 }

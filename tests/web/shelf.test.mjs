@@ -98,7 +98,7 @@ try {
   await result.waitFor();
   assert.equal(await result.getAttribute('href'), 'issues/second/text.html#article-3');
   assert.match(await page.locator('#search-status').textContent(), /One text found/);
-  assert.deepEqual(searchFetches.map(url => url.replace(server.url, '')), ['search/qu.txt']);
+  assert.deepEqual(searchFetches.map(url => url.replace(server.url, '')), ['search/qu.txt', 'search/issues-1.json']);
 
   // The text edition of that article, on a phone's width: its words, é and ═ as written, and
   // no sideways scrolling.

@@ -349,14 +349,18 @@ int Site(const SiteOptions& options, std::ostream& out, std::ostream& err) {
   }
   progress.Clear();
 
-  const std::string shelf = ShelfPage(text, entries);
-  WriteNewFile(root / "index.html", shelf);
+  folder(root / "search");
+  for (int number = 1; number <= ShelfPageCount(entries.size()); ++number) {
+    const std::string shelf = ShelfPage(text, entries, number);
+    WriteNewFile(root / ShelfPageName(number), shelf);
+    WriteNewFile(root / "search" / ("issues-" + std::to_string(number) + ".json"),
+                 ShelfPageIssues(entries, number));
+    siteHash = Hash({reinterpret_cast<const uint8_t*>(shelf.data()), shelf.size()}, siteHash);
+  }
   WriteNewFile(root / "shelf.css", std::string(kShelfCss));
   WriteNewFile(root / "shelf.js", std::string(kShelfJs));
   WriteNewFile(root / "text.css", std::string(kTextCss));
-  folder(root / "search");
   const uint64_t searchBytes = search.Write(root / "search");
-  siteHash = Hash({reinterpret_cast<const uint8_t*>(shelf.data()), shelf.size()}, siteHash);
   std::string worker = Replace(std::string(kServiceWorker), "@VERSION@", Hex(siteHash, 16));
   worker = Replace(worker, "@READER@", precache);
   WriteNewFile(root / "sw.js", worker);

@@ -1,5 +1,6 @@
 #include "tools/zintool/site_pages.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace tools {
@@ -86,12 +87,34 @@ std::string ReaderLink(const ShelfEntry& entry, int article) {
   return link;
 }
 
-std::string ShelfPage(const PageText& page, const std::vector<ShelfEntry>& entries) {
+std::string ShelfPageName(int number) {
+  return number == 1 ? "index.html" : "shelf-" + Number(number) + ".html";
+}
+
+int ShelfPageCount(size_t issues) {
+  return static_cast<int>((issues + kIssuesPerPage - 1) / kIssuesPerPage);
+}
+
+std::string ShelfPage(const PageText& page, const std::vector<ShelfEntry>& entries, int number) {
+  const size_t first = static_cast<size_t>(number - 1) * kIssuesPerPage;
+  const size_t end = std::min(entries.size(), first + kIssuesPerPage);
+  const int pages = ShelfPageCount(entries.size());
+  std::string navigation;
+  if (pages > 1) {
+    navigation = "<nav class=\"pages\" aria-label=\"Shelf pages\">Issues " +
+                 Number(static_cast<int>(first + 1)) + "–" + Number(static_cast<int>(end)) +
+                 " of " + Number(static_cast<int>(entries.size())) + ":";
+    for (int k = 1; k <= pages; ++k) {
+      navigation += k == number ? " <a aria-current=\"page\">" + Number(k) + "</a>"
+                                : " <a href=\"" + ShelfPageName(k) + "\">" + Number(k) + "</a>";
+    }
+    navigation += "</nav>\n";
+  }
   std::string html = kHead;
   html += EscapeHtml(page.lang) +
           "\">\n<head>\n<meta charset=\"utf-8\">\n"
           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
-          EscapeHtml(page.title) +
+          EscapeHtml(page.title) + (number > 1 ? " — page " + Number(number) : "") +
           "</title>\n<link rel=\"icon\" href=\"data:,\">\n"
           "<link rel=\"stylesheet\" href=\"shelf.css\">\n</head>\n<body>\n<header>\n<h1>" +
           EscapeHtml(page.title) + "</h1>\n<p>" + Number(static_cast<int>(entries.size())) +
@@ -102,15 +125,15 @@ std::string ShelfPage(const PageText& page, const std::vector<ShelfEntry>& entri
           "<input id=\"search\" type=\"search\" autocomplete=\"off\" spellcheck=\"false\" "
           "placeholder=\"words from any article\">"
           "<p id=\"search-status\" aria-live=\"polite\"></p></form>\n"
-          "<ol id=\"results\" hidden></ol>\n</header>\n<main id=\"shelf\">\n";
-  for (size_t i = 0; i < entries.size(); ++i) {
+          "<ol id=\"results\" hidden></ol>\n" +
+          navigation + "</header>\n<main id=\"shelf\">\n";
+  for (size_t i = first; i < end; ++i) {
     const ShelfEntry& entry = entries[i];
     const std::string label = EscapeHtml(entry.label);
     const std::string reader = EscapeHtml(ReaderLink(entry));
     const std::string folder = EscapeHtml(entry.folder);
     html += "<article class=\"issue\" id=\"issue-" + Number(static_cast<int>(i + 1)) +
-            "\" data-folder=\"" + folder + "\">\n<a class=\"cover\" href=\"" + reader +
-            "\" tabindex=\"-1\"><img src=\"" + folder +
+            "\">\n<a class=\"cover\" href=\"" + reader + "\" tabindex=\"-1\"><img src=\"" + folder +
             "cover.png\" width=\"160\" height=\"120\" loading=\"lazy\" decoding=\"async\" "
             "alt=\"Cover of " +
             label + ": its intro picture\"></a>\n<h2><a href=\"" + reader + "\">" + label +
@@ -127,8 +150,44 @@ std::string ShelfPage(const PageText& page, const std::vector<ShelfEntry>& entri
     }
     html += "</ol>\n</article>\n";
   }
-  html += "</main>\n<script src=\"shelf.js\" defer></script>\n</body>\n</html>\n";
+  html += "</main>\n" +
+          (navigation.empty() ? std::string() : "<footer>" + navigation + "</footer>\n") +
+          "<script src=\"shelf.js\" data-per-page=\"" + Number(static_cast<int>(kIssuesPerPage)) +
+          "\" defer></script>\n</body>\n</html>\n";
   return html;
+}
+
+std::string EscapeJson(std::string_view text) {
+  std::string out = "\"";
+  for (size_t at = 0; at < text.size();) {
+    const size_t length = Utf8Length(text, at);
+    const auto c = static_cast<uint8_t>(text[at]);
+    if (length == 0 || (length == 1 && c < 0x20)) {
+      out += "\\ufffd";
+      ++at;
+      continue;
+    }
+    if (c == '"' || c == '\\') out += '\\';
+    out.append(text, at, length);
+    at += length;
+  }
+  return out + "\"";
+}
+
+std::string ShelfPageIssues(const std::vector<ShelfEntry>& entries, int number) {
+  const size_t first = static_cast<size_t>(number - 1) * kIssuesPerPage;
+  const size_t end = std::min(entries.size(), first + kIssuesPerPage);
+  std::string json = "[";
+  for (size_t i = first; i < end; ++i) {
+    const ShelfEntry& entry = entries[i];
+    json += std::string(i > first ? ",\n" : "") + "[" + EscapeJson(entry.label) + "," +
+            EscapeJson(entry.folder) + "," + EscapeJson(entry.data) + ",[";
+    for (size_t n = 0; n < entry.titles.size(); ++n) {
+      json += (n ? "," : "") + EscapeJson(entry.titles[n]);
+    }
+    json += "]]";
+  }
+  return json + "]\n";
 }
 
 std::string TextEdition(const PageText& page, const ShelfEntry& entry,

@@ -32,9 +32,21 @@ struct PageText {
   std::string title, lang;
 };
 
-// index.html: the heading, the search box and every issue with its cover, name, opening lines,
-// links and titles.
-std::string ShelfPage(const PageText& page, const std::vector<ShelfEntry>& entries);
+// The shelf comes in pages of this many issues, so the first paint of any of them is quick:
+// index.html, shelf-2.html, shelf-3.html ...
+inline constexpr size_t kIssuesPerPage = 30;
+std::string ShelfPageName(int number);
+int ShelfPageCount(size_t issues);
+
+// Shelf page `number` (from 1): the heading, the search box, links to the other pages, and its
+// issues with their covers, names, opening lines, links and titles.
+std::string ShelfPage(const PageText& page, const std::vector<ShelfEntry>& entries, int number);
+
+// Text as a JSON string, quoted; bytes that are not UTF-8 and control characters as U+FFFD.
+std::string EscapeJson(std::string_view text);
+// search/issues-N.json: page N's issues for the search's results, each
+// [label, folder, data file, [31 titles]].
+std::string ShelfPageIssues(const std::vector<ShelfEntry>& entries, int number);
 
 // issues/NAME/text.html: the contents and every article as text, the two pictures, headings.
 std::string TextEdition(const PageText& page, const ShelfEntry& entry,
