@@ -1,6 +1,6 @@
 // A shelf written by `zintool site` in a real Chromium: the built-in issue and one made with
 // `zintool new` (with an intro and an article of its own) listed with covers and titles, the
-// reader opened on the second, its text edition, and the search.
+// reader opened on the second, its text edition, the search, and the shelf offline.
 //
 // usage: node shelf.test.mjs --site DIR --native DIR
 //   DIR of --site: scripts/web.sh's site folder, which the tool must find beside itself; of
@@ -122,6 +122,16 @@ try {
   await page.waitForFunction(`(${digest})(document.getElementById('screen').getContext('2d')
                                  .getImageData(0, 0, 640, 480).data) === ${introDigest}`,
                              null, {polling: 'raf', timeout: 20000});
+
+  // Offline, the shelf and what was opened still read: the shelf's service worker kept them.
+  await page.goto(server.url + 'index.html');
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.context().setOffline(true);
+  await page.reload();
+  assert.equal(await issues.count(), 2);
+  await page.goto(server.url + 'issues/second/text.html');
+  assert.equal(await page.locator('#article-3 pre').textContent(), kArticle);
+  await page.context().setOffline(false);
   assert.deepEqual(errors, [], 'errors in the pages');
   console.log('Shelf: passed');
 } finally {
