@@ -97,18 +97,6 @@ Loaded Load(const fs::path& input, bool inspect) {
   return loaded;
 }
 
-std::vector<uint8_t> Indices(const PlaneSet& planes) {
-  std::vector<uint8_t> indices(kScreenWidth * kScreenHeight);
-  for (int y = 0; y < kScreenHeight; ++y) {
-    for (int x = 0; x < kScreenWidth; ++x) {
-      uint8_t index = 0;
-      for (int k = 0; k < 4; ++k) index |= ((planes[k][y * 80 + x / 8] >> (7 - x % 8)) & 1) << k;
-      indices[y * kScreenWidth + x] = index;
-    }
-  }
-  return indices;
-}
-
 std::vector<uint32_t> Colours(const PaletteTable& palette) {
   std::vector<uint32_t> colours(16);
   for (int i = 0; i < 16; ++i) colours[i] = authoring::FullLevelPixel(palette, i);
@@ -325,11 +313,12 @@ int Site(const SiteOptions& options, std::ostream& out, std::ostream& err) {
     const IssueData data = SplitContainer(loaded.data);
     PlaneSet planes{};
     DecodeToPlanes(data.introStream, planes);  // checked in the first pass
-    const std::vector<uint8_t> intro = Indices(planes);
+    const std::vector<uint8_t> intro = authoring::PictureIndices(planes);
     WriteNewFile(at / "cover.png", CoverPng(intro, introColours, at / "cover.png"));
     WriteNewFile(at / "intro.png", PicturePng(intro, introColours, at / "intro.png"));
     DecodeToPlanes(data.mainStream, planes);
-    WriteNewFile(at / "main.png", PicturePng(Indices(planes), mainColours, at / "main.png"));
+    WriteNewFile(at / "main.png",
+                 PicturePng(authoring::PictureIndices(planes), mainColours, at / "main.png"));
 
     std::array<std::vector<ShownLine>, kBlockCount> blocks;
     const uint32_t first = static_cast<uint32_t>(entries.size()) * kBlockCount;

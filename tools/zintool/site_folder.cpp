@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 #include "files/file_io.h"
@@ -23,25 +24,6 @@ bool Within(const fs::path& inner, const fs::path& outer) {
   const auto [end, rest] = std::mismatch(outer.begin(), outer.end(), a.begin(), a.end());
   return end == outer.end();
 }
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int Get() const { return fd_; }
-  int Release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
- private:
-  int fd_;
-};
 
 }  // namespace
 
@@ -75,17 +57,12 @@ void WriteMarker(const fs::path& folder, const std::string& what) {
 }
 
 void WriteNewFile(const fs::path& path, std::span<const uint8_t> bytes) {
-  Descriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-  if (file.Get() < 0) throw files::FileError(files::SystemProblem(path, "create", errno));
-  size_t at = 0;
-  while (at < bytes.size()) {
-    const ssize_t wrote = ::write(file.Get(), bytes.data() + at, bytes.size() - at);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) throw files::FileError(files::SystemProblem(path, "write", errno));
-    at += static_cast<size_t>(wrote);
-  }
-  if (::close(file.Release()) != 0) {
-    throw files::FileError(files::SystemProblem(path, "write", errno));
+  std::FILE* file = std::fopen(path.c_str(), "wbxe");  // a new file, closed on exec
+  if (!file) throw files::FileError(files::SystemProblem(path, "create", errno));
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  const int error = errno;
+  if (std::fclose(file) != 0 || !written) {
+    throw files::FileError(files::SystemProblem(path, "write", written ? errno : error));
   }
 }
 
@@ -94,10 +71,11 @@ void WriteNewFile(const fs::path& path, const std::string& text) {
 }
 
 void SyncFolder(const fs::path& folder) {
-  Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.Get() < 0 || ::syncfs(dir.Get()) != 0) {
-    throw files::FileError(files::SystemProblem(folder, "write the folder to disk", errno));
-  }
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int error = dir < 0 || ::syncfs(dir) != 0 ? errno : 0;
+  if (dir >= 0) ::close(dir);
+  if (error)
+    throw files::FileError(files::SystemProblem(folder, "write the folder to disk", error));
 }
 
 }  // namespace tools
