@@ -214,6 +214,21 @@ fs::path FindReaderPage(std::vector<fs::path>& tried) {
 }
 
 int Site(const SiteOptions& options, std::ostream& out, std::ostream& err) {
+  // What needs no input read first: where the site goes, and the reader page.
+  RequireSiteTarget(options.output, options.force, options.inputs);
+  std::vector<fs::path> tried;
+  const fs::path page = options.page.empty() ? FindReaderPage(tried) : options.page;
+  if (page.empty()) {
+    std::string places;
+    for (const fs::path& place : tried) places += (places.empty() ? "" : ", ") + place.string();
+    throw ToolError("can't find the reader page (index.html, zintal.wasm): looked in " + places +
+                    "; build it with scripts/web.sh or name its folder with --page");
+  }
+  if (!fs::is_regular_file(page / "index.html")) {
+    throw ToolError(files::Problem(page, "use it as the reader page", "it holds no index.html"));
+  }
+  const auto pageFiles = ReaderPageFiles(page);
+
   Progress progress(err, options.progress);
   // The first pass: every input checked as check does, its data's hash, no bytes kept.
   std::vector<Planned> planned;
@@ -259,20 +274,6 @@ int Site(const SiteOptions& options, std::ostream& out, std::ostream& err) {
     if (uses[issue.name] > 1) issue.name += "-" + Hex(issue.hash, 8);
   }
 
-  RequireSiteTarget(options.output, options.force, options.inputs);
-  std::vector<fs::path> tried;
-  const fs::path page = options.page.empty() ? FindReaderPage(tried) : options.page;
-  if (page.empty()) {
-    std::string places;
-    for (const fs::path& place : tried) places += (places.empty() ? "" : ", ") + place.string();
-    throw ToolError("can't find the reader page (index.html, zintal.wasm): looked in " + places +
-                    "; build it with scripts/web.sh or name its folder with --page");
-  }
-  if (!fs::is_regular_file(page / "index.html")) {
-    throw ToolError(files::Problem(page, "use it as the reader page", "it holds no index.html"));
-  }
-  const auto pageFiles = ReaderPageFiles(page);
-
   StagedFolder staged(options.output, options.force);
   const fs::path root = staged.Path();
   const auto folder = [](const fs::path& path) {
@@ -286,7 +287,7 @@ int Site(const SiteOptions& options, std::ostream& out, std::ostream& err) {
     folder((root / "reader" / path).parent_path());
     WriteNewFile(root / "reader" / path, bytes);
     siteHash = Hash(bytes, siteHash);
-    precache += ",\n  'reader/" + path.generic_string() + "'";
+    precache += ",\n  " + EscapeJson("reader/" + path.generic_string());
   }
 
   // The second pass: each issue's files, its entry and its words.
