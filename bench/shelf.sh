@@ -40,8 +40,8 @@ for n in 10 100 1000; do
   read -r wall user system <<<"$times"
   bytes=$(du -sb --apparent-size "$work/shelf-$n" | cut -f1)
   browser=$(node "$root/bench/shelf_paint.mjs" "$work/shelf-$n" palette 5)
-  awk -v n="$n" -v wall="$wall" -v user="$user" -v system="$system" -v bytes="$bytes" \
+  awk -v n="$n" -v wall="$wall" -v user="$user" -v sys="$system" -v bytes="$bytes" \
     -v browser="$browser" 'BEGIN { printf "%8d %10.4f (%8.4f) %16d  %s\n", n, wall / n,
-                                   (user + system) / n, int(bytes / n), browser }'
+                                   (user + sys) / n, int(bytes / n), browser }'
   rm -rf "$work/shelf-$n"
 done
