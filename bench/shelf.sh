@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # What a shelf costs: zintool site over 10, 100 and 1,000 issues (variants of the built-in one,
 # made with the tool: the issue's number in the contents' first line), seconds of build per
-# issue (wall clock, and CPU: user + system), the site's bytes per issue, and in headless Chromium the first paint of index.html and
-# the time to a search result.
+# issue (wall clock, and CPU: user + system), the site's bytes per issue, and in headless
+# Chromium the first paint of index.html and the time to a search result.
 #
 # usage: bench/shelf.sh [BUILD]    (default build/; the reader page from scripts/web.sh in
 #                                   build-web/site, or BUILD/web/site; tests/web's node packages)
