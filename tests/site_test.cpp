@@ -87,8 +87,9 @@ TEST(Site, WritesTheShelfTheReaderPageAndATextEditionPerIssue) {
   // index.
   std::string text;
   for (const std::string& name : folders) text += Slurp(site / "issues" / name / "text.html");
-  EXPECT_NE(text.find("Café &lt;b&gt;&amp;&lt;/b&gt;\n╔══╗ quokkas\n<hr>Readers\n"),
-            std::string::npos);
+  EXPECT_NE(
+      text.find("Café &lt;b&gt;&amp;&lt;/b&gt;\n╔══╗ quokkas\n</pre>\n<hr>\n<pre>\nReaders\n"),
+      std::string::npos);
   EXPECT_NE(Slurp(site / "search/qu.txt").find("quokkas\t"), std::string::npos);
   EXPECT_NE(Slurp(site / "search/ca.txt").find("cafe\t"), std::string::npos);
 }

@@ -35,6 +35,8 @@ std::string Number(int n) {
 }
 
 const char* kHead = "<!doctype html>\n<html lang=\"";
+// A line end right after <pre> is dropped by the parser: this one, not a text's first empty line.
+const std::string kPre = "<pre>\n";
 
 }  // namespace
 
@@ -206,7 +208,7 @@ std::string TextEdition(const PageText& page, const ShelfEntry& entry,
           "\">Read in the reader</a></nav>\n<main>\n<h1>" + label +
           "</h1>\n<figure><img src=\"intro.png\" width=\"640\" height=\"480\" alt=\"The intro "
           "picture of " +
-          label + "\"></figure>\n<section id=\"contents\">\n<h2>Contents</h2>\n<pre>";
+          label + "\"></figure>\n<section id=\"contents\">\n<h2>Contents</h2>\n" + kPre;
   int entry_number = 0;
   for (const ShownLine& line : blocks[0]) {
     if (line.entry && entry_number < kBlockCount - 1) {
@@ -224,10 +226,11 @@ std::string TextEdition(const PageText& page, const ShelfEntry& entry,
   for (int n = 1; n < kBlockCount; ++n) {
     const std::string& title = entry.titles[n - 1];
     html += "<section id=\"article-" + Number(n) + "\">\n<h2>" + Number(n) + ". " +
-            (title.empty() ? std::string("Article ") + Number(n) : EscapeHtml(title)) +
-            "</h2>\n<pre>";
+            (title.empty() ? std::string("Article ") + Number(n) : EscapeHtml(title)) + "</h2>\n" +
+            kPre;
     for (const ShownLine& line : blocks[n]) {
-      html += line.pageBreak ? std::string("<hr>") : EscapeHtml(line.text) + "\n";
+      // A screen page ends: the text goes on in a block of its own.
+      html += line.pageBreak ? "</pre>\n<hr>\n" + kPre : EscapeHtml(line.text) + "\n";
     }
     html += "</pre>\n<p class=\"read\"><a href=\"" + reader + "#article=" + Number(n) +
             "\">Read it in the reader</a></p>\n</section>\n";
