@@ -16,13 +16,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The real path, without a trailing separator; empty when it can't be made.
+fs::path RealPath(const fs::path& path) {
+  std::error_code error;
+  fs::path real = fs::weakly_canonical(fs::absolute(path), error);
+  if (error) return {};
+  while (!real.has_filename() && real.has_relative_path()) real = real.parent_path();
+  return real;
+}
+
 // Whether `inner` is `outer` or lies inside it, by their real paths.
 bool Within(const fs::path& inner, const fs::path& outer) {
-  std::error_code error;
-  const fs::path a = fs::weakly_canonical(fs::absolute(inner), error);
-  if (error) return false;
-  const auto [end, rest] = std::mismatch(outer.begin(), outer.end(), a.begin(), a.end());
-  return end == outer.end();
+  const fs::path a = RealPath(inner), b = RealPath(outer);
+  if (a.empty() || b.empty()) return false;
+  const auto [end, rest] = std::mismatch(b.begin(), b.end(), a.begin(), a.end());
+  return end == b.end();
 }
 
 }  // namespace
@@ -31,9 +39,9 @@ void RequireSiteTarget(const fs::path& target, bool force, const std::vector<fs:
   const auto refuse = [&](const std::string& why) {
     throw files::FileError(files::Problem(target, "write the site", why));
   };
+  const fs::path real = RealPath(target);
+  if (real.empty()) refuse("its path can't be resolved");
   std::error_code error;
-  const fs::path real = fs::weakly_canonical(fs::absolute(target), error);
-  if (error) throw files::FileError(files::Problem(target, "write the site", error.message()));
   const char* home = std::getenv("HOME");
   if (home && *home && Within(home, real) && Within(real, home)) refuse("it is the home folder");
   if (Within(fs::current_path(error), real)) {
