@@ -146,8 +146,7 @@ PlaneSet PlanesFromPng(const std::filesystem::path& path, const PaletteTable& pa
   return planes;
 }
 
-void WritePicturePng(const std::filesystem::path& path, const PlaneSet& planes,
-                     const PaletteTable& palette) {
+std::vector<uint8_t> PictureIndices(const PlaneSet& planes) {
   std::vector<uint8_t> indices(kScreenWidth * kScreenHeight);
   for (int y = 0; y < kScreenHeight; ++y) {
     for (int x = 0; x < kScreenWidth; ++x) {
@@ -156,6 +155,12 @@ void WritePicturePng(const std::filesystem::path& path, const PlaneSet& planes,
       indices[y * kScreenWidth + x] = index;
     }
   }
+  return indices;
+}
+
+void WritePicturePng(const std::filesystem::path& path, const PlaneSet& planes,
+                     const PaletteTable& palette) {
+  const std::vector<uint8_t> indices = PictureIndices(planes);
   std::vector<uint32_t> colours(16);
   for (int i = 0; i < 16; ++i) colours[i] = FullLevelPixel(palette, i);
   const std::string problem =

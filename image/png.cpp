@@ -40,21 +40,23 @@ void KeepMessage(png_structp png, png_const_charp message) {
 
 void Quiet(png_structp, png_const_charp) {}
 
-// Encodes ready-made rows as a PNG file in memory, then writes it whole or not at all.
-std::string WriteRows(const std::filesystem::path& path, int width, int height, int bitDepth,
-                      int colourType, std::span<const uint32_t> palette,
-                      const std::vector<png_byte>& bytes, size_t rowBytes) {
-  std::string message;
+// Encodes ready-made rows as PNG file bytes; on failure `message` says why and nothing comes back.
+std::vector<uint8_t> EncodeRows(int width, int height, int bitDepth, int colourType,
+                                std::span<const uint32_t> palette,
+                                const std::vector<png_byte>& bytes, size_t rowBytes,
+                                std::string& message) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &message, &KeepMessage, &Quiet);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_write_struct(&png, nullptr);
-    return files::Problem(path, "write", "out of memory");
+    message = "out of memory";
+    return {};
   }
   std::vector<uint8_t> file;
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    return files::Problem(path, "write", "libpng: " + message);
+    message = "libpng: " + message;
+    return {};
   }
   png_set_write_fn(png, &file, &WriteBytes, &Flush);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
@@ -70,12 +72,42 @@ std::string WriteRows(const std::filesystem::path& path, int width, int height, 
   for (int y = 0; y < height; ++y) png_write_row(png, bytes.data() + rowBytes * y);
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
+  return file;
+}
+
+// Writes encoded bytes whole or not at all; returns the problem, or an empty string.
+std::string WriteEncoded(const std::filesystem::path& path, const std::vector<uint8_t>& file,
+                         const std::string& message) {
+  if (!message.empty()) return files::Problem(path, "write", message);
   try {
     files::WriteAtomically(path, file);
   } catch (const files::FileError& e) {
     return e.what();
   }
   return {};
+}
+
+std::vector<png_byte> IndexedRows(int width, int height, std::span<const uint8_t> indices,
+                                  size_t rowBytes) {
+  std::vector<png_byte> bytes(rowBytes * height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; x += 2) {
+      const uint8_t left = indices[y * width + x] & 0x0F;
+      const uint8_t right = x + 1 < width ? indices[y * width + x + 1] & 0x0F : 0;
+      bytes[rowBytes * y + x / 2] = static_cast<png_byte>(left << 4 | right);
+    }
+  }
+  return bytes;
+}
+
+std::vector<png_byte> RgbRows(int width, int height, std::span<const uint32_t> pixels) {
+  std::vector<png_byte> bytes(static_cast<size_t>(width) * 3 * height);
+  for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) {
+    bytes[i * 3] = static_cast<png_byte>(pixels[i] >> 16);
+    bytes[i * 3 + 1] = static_cast<png_byte>(pixels[i] >> 8);
+    bytes[i * 3 + 2] = static_cast<png_byte>(pixels[i]);
+  }
+  return bytes;
 }
 
 // Decodes a PNG file's bytes; throws nothing, returns libpng's complaint or an empty string.
@@ -163,31 +195,32 @@ std::string Decode(std::span<const uint8_t> bytes, PngPicture& picture, int want
 
 }  // namespace
 
+std::vector<uint8_t> EncodeIndexedPng(int width, int height, std::span<const uint8_t> indices,
+                                      std::span<const uint32_t> palette, std::string& problem) {
+  const size_t rowBytes = static_cast<size_t>(width + 1) / 2;
+  return EncodeRows(width, height, 4, PNG_COLOR_TYPE_PALETTE,
+                    palette.first(std::min<size_t>(16, palette.size())),
+                    IndexedRows(width, height, indices, rowBytes), rowBytes, problem);
+}
+
+std::vector<uint8_t> EncodeRgbPng(int width, int height, std::span<const uint32_t> pixels,
+                                  std::string& problem) {
+  return EncodeRows(width, height, 8, PNG_COLOR_TYPE_RGB, {}, RgbRows(width, height, pixels),
+                    static_cast<size_t>(width) * 3, problem);
+}
+
 std::string WriteIndexedPng(const std::filesystem::path& path, int width, int height,
                             std::span<const uint8_t> indices, std::span<const uint32_t> palette) {
-  const size_t rowBytes = static_cast<size_t>(width + 1) / 2;
-  std::vector<png_byte> bytes(rowBytes * height);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; x += 2) {
-      const uint8_t left = indices[y * width + x] & 0x0F;
-      const uint8_t right = x + 1 < width ? indices[y * width + x + 1] & 0x0F : 0;
-      bytes[rowBytes * y + x / 2] = static_cast<png_byte>(left << 4 | right);
-    }
-  }
-  return WriteRows(path, width, height, 4, PNG_COLOR_TYPE_PALETTE,
-                   palette.first(std::min<size_t>(16, palette.size())), bytes, rowBytes);
+  std::string problem;
+  const std::vector<uint8_t> file = EncodeIndexedPng(width, height, indices, palette, problem);
+  return WriteEncoded(path, file, problem);
 }
 
 std::string WriteRgbPng(const std::filesystem::path& path, int width, int height,
                         std::span<const uint32_t> pixels) {
-  const size_t rowBytes = static_cast<size_t>(width) * 3;
-  std::vector<png_byte> bytes(rowBytes * height);
-  for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) {
-    bytes[i * 3] = static_cast<png_byte>(pixels[i] >> 16);
-    bytes[i * 3 + 1] = static_cast<png_byte>(pixels[i] >> 8);
-    bytes[i * 3 + 2] = static_cast<png_byte>(pixels[i]);
-  }
-  return WriteRows(path, width, height, 8, PNG_COLOR_TYPE_RGB, {}, bytes, rowBytes);
+  std::string problem;
+  const std::vector<uint8_t> file = EncodeRgbPng(width, height, pixels, problem);
+  return WriteEncoded(path, file, problem);
 }
 
 std::string ReadPng(const std::filesystem::path& path, PngPicture& picture, int width,

@@ -23,6 +23,12 @@ std::string WriteIndexedPng(const std::filesystem::path& path, int width, int he
 std::string WriteRgbPng(const std::filesystem::path& path, int width, int height,
                         std::span<const uint32_t> pixels);
 
+// The same as PNG file bytes in memory; on failure `problem` says why and the bytes are empty.
+std::vector<uint8_t> EncodeIndexedPng(int width, int height, std::span<const uint8_t> indices,
+                                      std::span<const uint32_t> palette, std::string& problem);
+std::vector<uint8_t> EncodeRgbPng(int width, int height, std::span<const uint32_t> pixels,
+                                  std::string& problem);
+
 // A picture read from a PNG file: 0xAARRGGBB pixels (alpha as stored, 0xFF without one), and
 // for palette files the indices and palette as stored.
 struct PngPicture {

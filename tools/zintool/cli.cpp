@@ -2,10 +2,14 @@
 // printed and turned into the exit code.
 #include <CLI/CLI.hpp>
 
+#include <unistd.h>
+
+#include <iostream>
 #include <ostream>
 
 #include "authoring/issue_text.h"
 #include "tools/zintool/commands.h"
+#include "tools/zintool/site.h"
 
 namespace tools {
 
@@ -82,6 +86,20 @@ int RunZintool(const std::vector<std::string>& args, std::ostream& out, std::ost
                            "the native reader to put in front (default: the one beside zintool)");
   graftCommand->add_flag("--force", graftForce, "graft data the reader can't read as an issue");
 
+  SiteOptions site;
+  auto* siteCommand = app.add_subcommand(
+      "site", "Write a static web site: a shelf of issues, the reader page and text editions");
+  siteCommand->add_option("folder", site.output, "the folder to write")->required();
+  siteCommand->add_option("issues", site.inputs, "containers, data files or source folders")
+      ->required();
+  siteCommand->add_option("--title", site.title, "the shelf's heading")->capture_default_str();
+  siteCommand->add_option("--lang", site.lang, "the texts' language (an HTML lang code)")
+      ->capture_default_str();
+  siteCommand->add_option("--page", site.page,
+                          "the reader page's folder (default: found beside zintool)");
+  siteCommand->add_flag("--force", site.force, "replace a site zintool wrote");
+  siteCommand->add_flag("--keep-going", site.keepGoing, "skip inputs that are no issue");
+
   std::vector<const char*> argv;
   argv.reserve(args.size());
   for (const std::string& arg : args) argv.push_back(arg.c_str());
@@ -97,6 +115,10 @@ int RunZintool(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (*newCommand) return NewIssue(newFolder, newForce, out, err);
     if (*previewCommand) {
       return Preview(previewFrom, script, previewTo, frames, !noMouse, out, err, frameLimit);
+    }
+    if (*siteCommand) {
+      site.progress = &err == &std::cerr && ::isatty(STDERR_FILENO);
+      return Site(site, out, err);
     }
     if (*graftCommand) return Graft(graftFrom, graftTo, graftReader, graftForce, out, err);
   } catch (const std::bad_alloc&) {

@@ -1,0 +1,366 @@
+#include "tools/zintool/site.h"
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <ostream>
+#include <set>
+
+#include "authoring/issue_pictures.h"
+#include "authoring/issue_text.h"
+#include "image/png.h"
+#include "platform/machine.h"
+#include "files/output_guard.h"
+#include "tools/zintool/commands.h"
+#include "tools/zintool/issue_lines.h"
+#include "tools/zintool/shelf_assets.h"
+#include "tools/zintool/site_folder.h"
+#include "tools/zintool/site_pages.h"
+#include "tools/zintool/site_search.h"
+#include "tools/zintool/staged_folder.h"
+
+namespace tools {
+
+using authoring::Count;
+using authoring::ToolError;
+using platform::kScreenHeight;
+using platform::kScreenWidth;
+
+namespace {
+
+constexpr int kCoverScale = 4;  // the cover: the intro at a quarter of its width and height
+constexpr size_t kOpeningLines = 3;
+
+uint64_t Hash(std::span<const uint8_t> bytes, uint64_t hash = 0xcbf29ce484222325) {
+  for (const uint8_t b : bytes) hash = (hash ^ b) * 0x100000001b3;  // FNV-1a
+  return hash;
+}
+
+std::string Hex(uint64_t value, int digits) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string text(static_cast<size_t>(digits), '0');
+  for (int i = digits; i-- > 0; value >>= 4) text[static_cast<size_t>(i)] = kHex[value & 15];
+  return text;
+}
+
+// A name safe in any URL and on any file system: lower-case letters, digits, - and _.
+std::string SafeName(const fs::path& input) {
+  std::string stem = input.filename().empty() ? input.parent_path().filename().string()
+                                              : input.filename().string();
+  if (const size_t dot = stem.rfind('.'); dot != std::string::npos && dot > 0) stem.resize(dot);
+  std::string name;
+  for (const char c : stem) {
+    const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    const bool keep = (lower >= 'a' && lower <= 'z') || (lower >= '0' && lower <= '9') ||
+                      lower == '_' || lower == '-';
+    if (keep) {
+      name += lower;
+    } else if (!name.empty() && name.back() != '-') {
+      name += '-';
+    }
+    if (name.size() == 48) break;
+  }
+  while (!name.empty() && name.back() == '-') name.pop_back();
+  return name.empty() ? "issue" : name;
+}
+
+// An input's data bytes, or the problems that make it no issue.
+struct Loaded {
+  std::vector<uint8_t> data;
+  Findings findings;
+};
+
+// `inspect`: check the data as check does; else only read them (checked before).
+Loaded Load(const fs::path& input, bool inspect) {
+  Loaded loaded;
+  try {
+    std::error_code error;
+    if (fs::is_directory(input, error)) {
+      SourceIssue source = LoadSource(input);
+      loaded.findings = std::move(source.findings);
+      if (loaded.findings.errors.empty()) loaded.data = BuildData(source.data);
+      return loaded;
+    }
+    const std::vector<uint8_t> bytes = files::ReadWhole(input, kMostContainerBytes);
+    if (bytes.size() < static_cast<size_t>(kDataBytes)) {
+      loaded.findings.errors.push_back(files::Problem(input, "read the issue",
+                                                      "it is " + Count(bytes.size(), "byte") +
+                                                          ", shorter than an issue's " +
+                                                          std::to_string(kDataBytes)));
+      return loaded;
+    }
+    const std::span<const uint8_t> tail = DataTail(bytes);
+    if (inspect) loaded.findings = Inspect(SplitContainer(bytes), input.string());
+    loaded.data.assign(tail.begin(), tail.end());
+  } catch (const std::runtime_error& e) {  // files::FileError, ToolError
+    loaded.findings.errors.push_back(e.what());
+  }
+  return loaded;
+}
+
+std::vector<uint32_t> Colours(const PaletteTable& palette) {
+  std::vector<uint32_t> colours(16);
+  for (int i = 0; i < 16; ++i) colours[i] = authoring::FullLevelPixel(palette, i);
+  return colours;
+}
+
+std::vector<uint8_t> Checked(std::vector<uint8_t> png, const std::string& problem,
+                             const fs::path& path) {
+  if (!problem.empty()) throw ToolError(files::Problem(path, "write", problem));
+  return png;
+}
+
+// Each block of 4x4 pixels as their mean colour.
+std::vector<uint8_t> CoverPng(const std::vector<uint8_t>& indices,
+                              const std::vector<uint32_t>& colours, const fs::path& path) {
+  constexpr int kWidth = kScreenWidth / kCoverScale, kHeight = kScreenHeight / kCoverScale;
+  std::vector<uint32_t> pixels(kWidth * kHeight);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      uint32_t r = 0, g = 0, b = 0;
+      for (int dy = 0; dy < kCoverScale; ++dy) {
+        for (int dx = 0; dx < kCoverScale; ++dx) {
+          const uint32_t c =
+              colours[indices[(y * kCoverScale + dy) * kScreenWidth + x * kCoverScale + dx]];
+          r += (c >> 16) & 0xFF;
+          g += (c >> 8) & 0xFF;
+          b += c & 0xFF;
+        }
+      }
+      constexpr uint32_t n = kCoverScale * kCoverScale;
+      pixels[y * kWidth + x] =
+          0xFF000000 | (r + n / 2) / n << 16 | (g + n / 2) / n << 8 | (b + n / 2) / n;
+    }
+  }
+  std::string problem;
+  return Checked(image::EncodeRgbPng(kWidth, kHeight, pixels, problem), problem, path);
+}
+
+std::vector<uint8_t> PicturePng(const std::vector<uint8_t>& indices,
+                                const std::vector<uint32_t>& colours, const fs::path& path) {
+  std::string problem;
+  return Checked(image::EncodeIndexedPng(kScreenWidth, kScreenHeight, indices, colours, problem),
+                 problem, path);
+}
+
+// One issue of the shelf, as the first pass found it.
+struct Planned {
+  fs::path input;
+  uint64_t hash = 0;
+  std::string name;  // issues/NAME/
+};
+
+// Says how far a long build has come, on one line rewritten in place, once it has run a second.
+class Progress {
+ public:
+  Progress(std::ostream& err, bool enabled) : err_(err), enabled_(enabled) {}
+  ~Progress() { Clear(); }
+  void Show(const std::string& doing, size_t done, size_t total) {
+    if (!enabled_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - start_ < std::chrono::seconds(1) || now - last_ < std::chrono::milliseconds(100)) {
+      return;
+    }
+    last_ = now;
+    err_ << "\rzintool site: " << doing << " " << done << " of " << total << "\x1b[K" << std::flush;
+    shown_ = true;
+  }
+  void Clear() {
+    if (shown_) err_ << "\r\x1b[K" << std::flush;
+    shown_ = false;
+  }
+
+ private:
+  std::ostream& err_;
+  bool enabled_, shown_ = false;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now(), last_{};
+};
+
+// The reader page's files, but issue data (*.dat), by their paths inside the folder.
+std::vector<std::pair<fs::path, std::vector<uint8_t>>> ReaderPageFiles(const fs::path& folder) {
+  std::vector<std::pair<fs::path, std::vector<uint8_t>>> files;
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(folder, error);
+       !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+    if (!it->is_regular_file(error) || it->path().extension() == ".dat") continue;
+    files.emplace_back(fs::relative(it->path(), folder),
+                       files::ReadWhole(it->path(), kMostContainerBytes));
+  }
+  if (error) throw ToolError(files::Problem(folder, "read the reader page", error.message()));
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::string Replace(std::string text, const std::string& what, const std::string& with) {
+  const size_t at = text.find(what);
+  if (at != std::string::npos) text.replace(at, what.size(), with);
+  return text;
+}
+
+}  // namespace
+
+fs::path FindReaderPage(std::vector<fs::path>& tried) {
+  std::error_code error;
+  const fs::path self = fs::read_symlink("/proc/self/exe", error);
+  const fs::path folder = error ? fs::current_path(error) : self.parent_path();
+  tried = {folder.parent_path() / "share/zintal/web", folder.parent_path() / "web/site",
+           folder.parent_path().parent_path() / "build-web/site"};
+  for (const fs::path& candidate : tried) {
+    if (fs::is_regular_file(candidate / "index.html", error) &&
+        fs::is_regular_file(candidate / "zintal.wasm", error)) {
+      return candidate;
+    }
+  }
+  return {};
+}
+
+int Site(const SiteOptions& options, std::ostream& out, std::ostream& err) {
+  // What needs no input read first: where the site goes, and the reader page.
+  files::RequireReplaceableFolder(options.output, options.inputs, options.force);
+  std::vector<fs::path> tried;
+  const fs::path page = options.page.empty() ? FindReaderPage(tried) : options.page;
+  if (page.empty()) {
+    std::string places;
+    for (const fs::path& place : tried) places += (places.empty() ? "" : ", ") + place.string();
+    throw ToolError("can't find the reader page (index.html, zintal.wasm): looked in " + places +
+                    "; build it with scripts/web.sh or name its folder with --page");
+  }
+  if (!fs::is_regular_file(page / "index.html")) {
+    throw ToolError(files::Problem(page, "use it as the reader page", "it holds no index.html"));
+  }
+  const auto pageFiles = ReaderPageFiles(page);
+
+  Progress progress(err, options.progress);
+  // The first pass: every input checked as check does, its data's hash, no bytes kept.
+  std::vector<Planned> planned;
+  std::map<uint64_t, size_t> byHash;
+  std::vector<fs::path> refused;
+  size_t done = 0;
+  for (const fs::path& input : options.inputs) {
+    progress.Show("checking", ++done, options.inputs.size());
+    const Loaded loaded = Load(input, true);
+    if (!loaded.findings.errors.empty()) {
+      progress.Clear();
+      for (const std::string& line : loaded.findings.errors) err << line << "\n";
+      if (options.keepGoing) {
+        err << "zintool: skipped " << input.string() << ": not an issue the reader can read ("
+            << Count(loaded.findings.errors.size(), "error") << ")\n";
+      }
+      refused.push_back(input);
+      continue;
+    }
+    const uint64_t hash = Hash(loaded.data);
+    if (const auto same = byHash.find(hash); same != byHash.end()) {
+      err << "zintool: " << input.string() << ": the same issue as "
+          << planned[same->second].input.string() << ", listed once\n";
+      continue;
+    }
+    byHash.emplace(hash, planned.size());
+    planned.push_back({input, hash, SafeName(input)});
+  }
+  if (!refused.empty() && !options.keepGoing) {
+    err << "zintool: " << options.output.string()
+        << ": not written: " << Count(refused.size(), "input is", "inputs are")
+        << " not an issue the reader can read (--keep-going skips them)\n";
+    return 1;
+  }
+  if (planned.empty()) {
+    err << "zintool: " << options.output.string() << ": not written: no issue to put on it\n";
+    return 1;
+  }
+  // Names from the files' names; two issues with one name both take their data's hash too.
+  std::map<std::string, int> uses;
+  for (const Planned& issue : planned) ++uses[issue.name];
+  for (Planned& issue : planned) {
+    if (uses[issue.name] > 1) issue.name += "-" + Hex(issue.hash, 8);
+  }
+
+  StagedFolder staged(options.output, options.force, options.inputs);
+  const fs::path root = staged.Path();
+  const auto folder = [](const fs::path& path) {
+    std::error_code error;
+    fs::create_directories(path, error);
+    if (error) throw ToolError(files::Problem(path, "create the folder", error.message()));
+  };
+  uint64_t siteHash = 0xcbf29ce484222325;
+  std::string precache;
+  for (const auto& [path, bytes] : pageFiles) {
+    folder((root / "reader" / path).parent_path());
+    WriteNewFile(root / "reader" / path, bytes);
+    siteHash = Hash(bytes, siteHash);
+    precache += ",\n  " + EscapeJson("reader/" + path.generic_string());
+  }
+
+  // The second pass: each issue's files, its entry and its words.
+  const PageText text{options.title, options.lang};
+  const std::vector<uint32_t> introColours = Colours(introPalette),
+                              mainColours = Colours(mainPalette);
+  std::vector<ShelfEntry> entries;
+  SearchIndex search;
+  done = 0;
+  for (const Planned& issue : planned) {
+    progress.Show("writing", ++done, planned.size());
+    Loaded loaded = Load(issue.input, false);
+    if (!loaded.findings.errors.empty() || Hash(loaded.data) != issue.hash) {
+      throw ToolError(files::Problem(issue.input, "read the issue", "it changed while read"));
+    }
+    const fs::path at = root / "issues" / issue.name;
+    folder(at);
+    ShelfEntry entry;
+    entry.label = issue.input.filename().empty() ? issue.input.parent_path().filename().string()
+                                                 : issue.input.filename().string();
+    entry.folder = "issues/" + issue.name + "/";
+    entry.data = issue.name + ".dat";
+    WriteNewFile(at / entry.data, loaded.data);
+    const IssueData data = SplitContainer(loaded.data);
+    PlaneSet planes{};
+    DecodeToPlanes(data.introStream, planes);  // checked in the first pass
+    const std::vector<uint8_t> intro = authoring::PictureIndices(planes);
+    WriteNewFile(at / "cover.png", CoverPng(intro, introColours, at / "cover.png"));
+    WriteNewFile(at / "intro.png", PicturePng(intro, introColours, at / "intro.png"));
+    DecodeToPlanes(data.mainStream, planes);
+    WriteNewFile(at / "main.png",
+                 PicturePng(authoring::PictureIndices(planes), mainColours, at / "main.png"));
+
+    std::array<std::vector<ShownLine>, kBlockCount> blocks;
+    const uint32_t first = static_cast<uint32_t>(entries.size()) * kBlockCount;
+    search.AddUtf8(first, entry.label);
+    for (int n = 0; n < kBlockCount; ++n) {
+      blocks[n] = ShownLines(data.blocks[n], n);
+      search.AddCodePage437(first + n, data.blocks[n]);
+    }
+    for (const ShownLine& line : blocks[0]) {
+      if (entry.opening.size() == kOpeningLines) break;
+      if (!line.text.empty()) entry.opening.push_back(line.text);
+    }
+    entry.titles = ArticleTitles(blocks[0]);
+    WriteNewFile(at / "text.html", TextEdition(text, entry, blocks));
+    siteHash = Hash(loaded.data, siteHash);
+    entries.push_back(std::move(entry));
+  }
+  progress.Clear();
+
+  folder(root / "search");
+  for (int number = 1; number <= ShelfPageCount(entries.size()); ++number) {
+    const std::string shelf = ShelfPage(text, entries, number);
+    WriteNewFile(root / ShelfPageName(number), shelf);
+    WriteNewFile(root / "search" / ("issues-" + std::to_string(number) + ".json"),
+                 ShelfPageIssues(entries, number));
+    siteHash = Hash({reinterpret_cast<const uint8_t*>(shelf.data()), shelf.size()}, siteHash);
+  }
+  WriteNewFile(root / "shelf.css", std::string(kShelfCss));
+  WriteNewFile(root / "shelf.js", std::string(kShelfJs));
+  WriteNewFile(root / "text.css", std::string(kTextCss));
+  const uint64_t searchBytes = search.Write(root / "search");
+  std::string worker = Replace(std::string(kServiceWorker), "@VERSION@", Hex(siteHash, 16));
+  worker = Replace(worker, "@READER@", precache);
+  WriteNewFile(root / "sw.js", worker);
+  SyncFolder(root);
+  staged.Commit();
+  out << "wrote " << options.output.string() << ": " << Count(entries.size(), "issue")
+      << ", the reader page (" << pageFiles.size() << " files), a search index of " << searchBytes
+      << " bytes\n";
+  return 0;
+}
+
+}  // namespace tools
