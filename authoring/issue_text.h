@@ -30,6 +30,7 @@ struct TextProblem {
 struct EncodedText {
   std::string bytes;  // code page 437 with CR LF
   std::vector<TextProblem> problems;
+  size_t tabLine = 0;  // the first line whose tabs became spaces, 0 when none did
   bool HasErrors() const;
 };
 
@@ -52,10 +53,13 @@ std::string Describe(const std::string& source, const TextProblem& problem);
 // a space and hold no box-drawing or block characters) to lines of at most `width` characters.
 // Everything else is taken as laid out by hand and may run wider: tables, pictures, code.
 std::string Reflow(const std::string& utf8, size_t width);
-// The width pack's --wrap flows paragraphs to: a column is 39 cells, and one is left blank on
-// its outer side, so the left column keeps clear of the right one and the right column of the
-// screen's edge.
-inline constexpr size_t kWrapColumns = 38;
+// The columns an article line may fill: a column is 39 cells, and one is left blank on its
+// outer side, so the left column keeps clear of the right one and the right column of the
+// screen's edge. pack --wrap flows paragraphs to it, and check warns past it.
+inline constexpr size_t kLineColumns = 38;
+inline constexpr size_t kWrapColumns = kLineColumns;
+// A tab in a text moves to the next multiple of this many columns, with spaces.
+inline constexpr size_t kTabColumns = 8;
 
 // Pads a block to `slot` bytes with trailing spaces that show nothing: article lines stay within
 // their column (39 characters in the right column, 79 in the left), contents lines within 79;

@@ -254,13 +254,18 @@ int Graft(const fs::path& old, const fs::path& output, const fs::path& reader, b
   const std::vector<uint8_t> bytes = files::ReadWhole(old, kMostContainerBytes);
   const Findings findings = Inspect(SplitIssue(bytes, old), old.string());
   if (!findings.errors.empty()) {
-    findings.Print(err);
+    // The verdict first, then its reasons; the warnings of data that are no issue only counted.
     if (!force) {
       err << "zintool: " << output.string() << ": not written: " << old.string()
           << " is not an issue the reader can read (" << Count(findings.errors.size(), "error")
           << "; --force grafts it anyway)\n";
-      return 1;
     }
+    for (const std::string& line : findings.errors) err << line << "\n";
+    if (!findings.warnings.empty()) {
+      err << "zintool: and " << Count(findings.warnings.size(), "warning") << " (zintool check "
+          << old.string() << " lists them)\n";
+    }
+    if (!force) return 1;
   }
   std::vector<uint8_t> file = ReadReader(reader.empty() ? DefaultReader() : reader);
   const size_t readerBytes = file.size();

@@ -21,6 +21,7 @@ inline constexpr size_t kMostTextBytes = 16 * files::kMiB;
 // Problems found, each one line ready to print: "WHERE: error: WHAT" or "WHERE: warning: WHAT".
 struct Findings {
   std::vector<std::string> errors, warnings;
+  std::vector<std::string> notes;  // what was done for the author: "WHERE: note: WHAT"
   void Print(std::ostream& to) const;
   // "2 errors, 1 warning"
   std::string Summary() const;
@@ -55,11 +56,24 @@ int Pack(const PackOptions& options, std::ostream& out, std::ostream& err);
 int Check(const fs::path& path, bool strict, bool ascii, std::ostream& out, std::ostream& err);
 int Extract(const fs::path& container, const fs::path& folder, bool force, std::ostream& out,
             std::ostream& err);
-int NewIssue(const fs::path& folder, bool force, std::ostream& out, std::ostream& err);
+// A new issue's folder; its pictures carry `title` (and `date`) in the reader's glyphs.
+int NewIssue(const fs::path& folder, bool force, const std::string& title,
+             const std::string& date, std::ostream& out, std::ostream& err);
+struct PictureOptions {
+  fs::path input, output;
+  std::string palette = "intro";  // intro or main
+  std::string dither = "none";    // none, ordered or diffusion
+  bool fit = false;
+};
+// Any PNG to a picture in one of the issue's palettes.
+int Picture(const PictureOptions& options, std::ostream& out, std::ostream& err);
 int Preview(const fs::path& container, const std::string& script, const fs::path& folder,
             const std::vector<uint64_t>& frames, bool mouse, std::ostream& out, std::ostream& err);
 int Graft(const fs::path& old, const fs::path& output, const fs::path& reader, bool force,
           std::ostream& out, std::ostream& err);
+
+// The exit status of a command line the tool can't take.
+inline constexpr int kUsageExit = 2;
 
 // The command line as the zintool program runs it; returns the exit code.
 int RunZintool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
