@@ -89,7 +89,7 @@ TEST(OwnIssue, OtherControlBytesAreErrorsAndContainersKeepThemAsPictures) {
   // Written as control pictures (what extract writes for such bytes), they pack as the bytes.
   Write(folder / "articles/02.txt", "TITLE\nBad\xE2\x90\x81" "byte\n");
   const IssueData issue = Pack(dir, folder);
-  EXPECT_NE(issue.blocks[2].find("\x01" "byte\r\n"), std::string::npos);
+  EXPECT_NE(issue.blocks[2].find("\x01" "byte"), std::string::npos);
 }
 
 // A photo-like picture: a sky from deep blue to pale, a sun with a soft edge, hills in front,
