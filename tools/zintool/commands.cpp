@@ -59,19 +59,25 @@ void ReportOn(const IssueData& issue, const std::vector<std::string>& texts, std
   out << "pictures:\n";
   PlaneSet planes{};
   uint32_t used = 0;
-  const bool introOk = DecodeToPlanes(issue.introStream, planes, &used);
-  out << "  intro        " << (introOk ? std::to_string(used) : std::string("malformed")) << " of "
-      << kIntroRegionBytes << " bytes\n";
-  const bool mainOk = DecodeToPlanes(issue.mainStream, planes, &used);
-  out << "  main screen  " << (mainOk ? std::to_string(used) : std::string("malformed")) << " of "
-      << kMainRegionBytes << " bytes\n";
+  // A source folder's picture that could not be read has no stream: its problem says why.
+  const auto picture = [&](const std::vector<uint8_t>& stream, int32_t region) {
+    const bool ok = DecodeToPlanes(stream, planes, &used);
+    return (ok                 ? std::to_string(used) + " of " + std::to_string(region) + " bytes"
+            : stream.empty() && !texts.empty() ? std::string("not read")
+                                               : "malformed, a region of " +
+                                                     std::to_string(region) + " bytes");
+  };
+  out << "  intro        " << picture(issue.introStream, kIntroRegionBytes) << "\n";
+  out << "  main screen  " << picture(issue.mainStream, kMainRegionBytes) << "\n";
   out << "blocks:\n";
   for (int n = 0; n < kBlockCount; ++n) {
-    const std::string& shown = issue.blocks[n];
-    const size_t textBytes = texts.empty() ? shown.size() : texts[n].size();
+    // A folder's texts as encoded, padded or not (one too long for its slot is not padded).
+    const std::string& shown = texts.empty() ? issue.blocks[n] : texts[n];
+    const int textBytes = static_cast<int>(shown.size());
     out << "  " << (n < 10 ? " " : "") << n << " " << BlockFile(n) << "  " << textBytes << " of "
-        << kBlockTable[n] << " bytes, " << (kBlockTable[n] - static_cast<int>(textBytes))
-        << " left";
+        << kBlockTable[n] << " bytes, "
+        << (textBytes <= kBlockTable[n] ? std::to_string(kBlockTable[n] - textBytes) + " left"
+                                        : std::to_string(textBytes - kBlockTable[n]) + " too many");
     if (n == 0) {
       out << ", " << Count(authoring::ContentsEntries(shown), "entry", "entries") << " on "
           << Count(authoring::ContentsPages(shown), "contents page") << "\n";
@@ -136,7 +142,7 @@ int Check(const fs::path& path, bool strict, bool ascii, std::ostream& out, std:
     SourceOptions options;
     options.ascii = ascii;
     const SourceIssue source = LoadSource(path, options);
-    if (source.findings.errors.empty()) ReportOn(source.data, source.texts, out);
+    ReportOn(source.data, source.texts, out);
     findings = source.findings;
   } else {
     const IssueData issue = ReadIssue(path);
