@@ -4,6 +4,9 @@
 //
 // A line that holds exactly "[page]" or a form feed as text, not as a break, is written with a
 // backslash in front; a line of backslashes before either gets one more, and pack takes one off.
+// A byte below 32 inside a line is written as its control picture (U+2400 + the byte); a tab an
+// author types becomes spaces to the next multiple of 8 columns, and any other raw control
+// character is an error, as the reader would end the line there and lose the byte after it.
 #include <cstdint>
 #include <stdexcept>
 #include <string>
