@@ -54,8 +54,8 @@ void Canvas::Text(int x, int y, std::string_view text, int scale, int colour) {
     for (int row = 0; row < kGlyphHeight; ++row) {
       for (int column = 0; column < kGlyphWidth; ++column) {
         if (glyph[row] & (0x80 >> column)) {
-          Fill(x + column * scale, y + row * scale, x + (column + 1) * scale,
-               y + (row + 1) * scale, colour);
+          Fill(x + column * scale, y + row * scale, x + (column + 1) * scale, y + (row + 1) * scale,
+               colour);
         }
       }
     }
@@ -77,8 +77,8 @@ Masthead MastheadFrom(const std::string& title, const std::string& date) {
                     " characters; give 1 to " + std::to_string(kMostTitle));
   }
   if (masthead.date.size() > kMostDate) {
-    throw ToolError("--date: " + std::to_string(masthead.date.size()) + " characters; give at most " +
-                    std::to_string(kMostDate));
+    throw ToolError("--date: " + std::to_string(masthead.date.size()) +
+                    " characters; give at most " + std::to_string(kMostDate));
   }
   return masthead;
 }
@@ -94,7 +94,7 @@ PlaneSet DrawIntro(const Masthead& masthead) {
   }
   c.Fill(0, 330, kWidth, 334, 15);
   const int scale = ScaleToFit(masthead.title, 600, 6);
-  const int y = 166 - kGlyphHeight * scale / 2;  // centred where a six-fold title stands
+  const int y = 166 - kGlyphHeight * scale / 2;        // centred where a six-fold title stands
   c.CentredText(y + scale, masthead.title, scale, 0);  // shadow
   c.CentredText(y, masthead.title, scale, 15);
   c.CentredText(236, "A DISK MAGAZINE", 2, 13);

@@ -26,7 +26,8 @@ Rgb FromPixel(uint32_t pixel) {
   // Transparent parts over black, as the screen shows nothing behind them.
   const float alpha = static_cast<float>(pixel >> 24) / 255.0f;
   return {static_cast<float>((pixel >> 16) & 0xFF) * alpha,
-          static_cast<float>((pixel >> 8) & 0xFF) * alpha, static_cast<float>(pixel & 0xFF) * alpha};
+          static_cast<float>((pixel >> 8) & 0xFF) * alpha,
+          static_cast<float>(pixel & 0xFF) * alpha};
 }
 
 float Linear(float component) {
@@ -40,9 +41,7 @@ Lab ToLab(const Rgb& rgb) {
   const float x = (0.4124f * r + 0.3576f * g + 0.1805f * b) / 0.95047f;
   const float y = 0.2126f * r + 0.7152f * g + 0.0722f * b;
   const float z = (0.0193f * r + 0.1192f * g + 0.9505f * b) / 1.08883f;
-  const auto f = [](float t) {
-    return t > 0.008856f ? std::cbrt(t) : 7.787f * t + 16.0f / 116.0f;
-  };
+  const auto f = [](float t) { return t > 0.008856f ? std::cbrt(t) : 7.787f * t + 16.0f / 116.0f; };
   return {116.0f * f(y) - 16.0f, 500.0f * (f(x) - f(y)), 200.0f * (f(y) - f(z))};
 }
 

@@ -20,11 +20,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+using frontend::Tap;
 using testing_support::Harness;
 using testing_support::Quiet;
 using testing_support::ScreenLine;
 using testing_support::Slurp;
-using frontend::Tap;
 using testing_support::TempDir;
 using testing_support::Zintool;
 
@@ -45,7 +45,8 @@ fs::path NewFolder(const TempDir& dir, std::vector<std::string> extra = {}) {
 }
 
 // Packs a folder behind the stand-in reader; the data, ready for a harness.
-IssueData Pack(const TempDir& dir, const fs::path& folder, testing_support::ToolRun* run = nullptr) {
+IssueData Pack(const TempDir& dir, const fs::path& folder,
+               testing_support::ToolRun* run = nullptr) {
   const fs::path out = dir.Path() / "mine.exe";
   const auto packed = Zintool({"pack", folder.string(), "-o", out.string(), "--reader",
                                testing_support::MakeReader(dir).string()});
@@ -77,7 +78,10 @@ TEST(OwnIssue, ATabPacksToSpacesAndTheReaderShowsEveryLetter) {
 TEST(OwnIssue, OtherControlBytesAreErrorsAndContainersKeepThemAsPictures) {
   TempDir dir;
   const fs::path folder = NewFolder(dir);
-  Write(folder / "articles/02.txt", "TITLE\nBad\x01" "byte and \x1B" "escape\n");
+  Write(folder / "articles/02.txt",
+        "TITLE\nBad\x01"
+        "byte and \x1B"
+        "escape\n");
   const auto refused = Zintool({"pack", folder.string(), "-o", (dir.Path() / "x.exe").string(),
                                 "--reader", testing_support::MakeReader(dir).string()});
   EXPECT_EQ(refused.code, 1);
@@ -87,9 +91,13 @@ TEST(OwnIssue, OtherControlBytesAreErrorsAndContainersKeepThemAsPictures) {
   }
   EXPECT_FALSE(fs::exists(dir.Path() / "x.exe"));
   // Written as control pictures (what extract writes for such bytes), they pack as the bytes.
-  Write(folder / "articles/02.txt", "TITLE\nBad\xE2\x90\x81" "byte\n");
+  Write(folder / "articles/02.txt",
+        "TITLE\nBad\xE2\x90\x81"
+        "byte\n");
   const IssueData issue = Pack(dir, folder);
-  EXPECT_NE(issue.blocks[2].find("\x01" "byte"), std::string::npos);
+  EXPECT_NE(issue.blocks[2].find("\x01"
+                                 "byte"),
+            std::string::npos);
 }
 
 // A photo-like picture: a sky from deep blue to pale, a sun with a soft edge, hills in front,
@@ -142,7 +150,8 @@ TEST(OwnIssue, APhotoConvertedByPicturePacks) {
   ASSERT_EQ(intro.code, 0) << intro.err;
   EXPECT_TRUE(std::regex_search(
       intro.out, std::regex("\n  [0-9]+ of 307200 pixels changed colour, the largest change "
-                            "[0-9.]+ \xCE\x94" "E at \\([0-9]+, [0-9]+\\)\n")))
+                            "[0-9.]+ \xCE\x94"
+                            "E at \\([0-9]+, [0-9]+\\)\n")))
       << intro.out;
   EXPECT_NE(intro.out.find("(scaled from 800x600)"), std::string::npos) << intro.out;
   const auto main = Zintool({"picture", photo.string(), "-o", (folder / "main.png").string(),
@@ -151,8 +160,8 @@ TEST(OwnIssue, APhotoConvertedByPicturePacks) {
   EXPECT_NE(main.out.find("rows 100..439 are colour 2, the text area"), std::string::npos);
   Pack(dir, folder);
   // The input is never the output.
-  const auto same = Zintool(
-      {"picture", photo.string(), "-o", photo.string(), "--palette", "intro", "--fit"});
+  const auto same =
+      Zintool({"picture", photo.string(), "-o", photo.string(), "--palette", "intro", "--fit"});
   EXPECT_EQ(same.code, 1);
   EXPECT_NE(same.err.find("it is the picture being converted"), std::string::npos) << same.err;
 }
@@ -163,7 +172,8 @@ TEST(OwnIssue, NewDrawsItsOwnTitleAndPalettes) {
   const IssueData issue = Pack(dir, folder);
   Harness h(issue, Quiet());
   h.Run();  // the contents page, under the main picture's masthead
-  const PlaneSet drawn = authoring::DrawMain(authoring::MastheadFrom("H\xC3\xA9LLO WORLD", "MAY 1994"));
+  const PlaneSet drawn =
+      authoring::DrawMain(authoring::MastheadFrom("H\xC3\xA9LLO WORLD", "MAY 1994"));
   int differ = 0;
   for (int y = 0; y < 80; ++y) {
     for (int x = 0; x < 640; ++x) differ += h.Pixel(x, y) != testing_support::PixelOf(drawn, x, y);
@@ -211,7 +221,7 @@ TEST(OwnIssue, CheckSaysWhereASlotRunsOutAndWhatEachUses) {
   const fs::path folder = NewFolder(dir);
   std::string text = "TITLE\n";
   for (int n = 0; n < 30; ++n) text += "A line of twenty-two.\n";  // 23 bytes each with CR LF
-  Write(folder / "articles/02.txt", text);  // 7 + 690 bytes in a slot of 298
+  Write(folder / "articles/02.txt", text);                         // 7 + 690 bytes in a slot of 298
   const auto run = Zintool({"check", folder.string()});
   EXPECT_EQ(run.code, 1);
   // 7 + 12 x 23 = 283 bytes fit; the 13th line (line 14) is where the slot runs out.
@@ -260,8 +270,8 @@ TEST(OwnIssue, AnUnknownKeyNameListsTheKeys) {
                      testing_support::MakeReader(dir).string()})
                 .code,
             0);
-  const auto key = Zintool(
-      {"preview", issue.string(), "-s", "Down Dwn", "-o", (dir.Path() / "shots").string()});
+  const auto key =
+      Zintool({"preview", issue.string(), "-s", "Down Dwn", "-o", (dir.Path() / "shots").string()});
   EXPECT_EQ(key.code, 1);
   EXPECT_NE(key.err.find("unknown key \"Dwn\" in script step \"Dwn\"; the keys are Enter Esc"),
             std::string::npos)
@@ -296,8 +306,9 @@ TEST(OwnIssue, TheReaderSaysWhyItsFileEndedIt) {
   search.issue = small;
   search.found = true;
   EXPECT_EQ(frontend::WhyTheReaderEnded(100, search),
-            small.string() + " is 2,000 bytes, shorter than an issue (its data alone are 145,577 "
-                             "bytes): not an issue, or one cut short");
+            small.string() +
+                " is 2,000 bytes, shorter than an issue (its data alone are 145,577 "
+                "bytes): not an issue, or one cut short");
   EXPECT_EQ(frontend::WhyTheReaderEnded(0, search), "");
   EXPECT_EQ(frontend::WhyTheReaderEnded(203, search), "");
   search.issue = dir.Path() / "gone.exe";

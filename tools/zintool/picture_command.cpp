@@ -53,15 +53,15 @@ int Picture(const PictureOptions& options, std::ostream& out, std::ostream& err)
   std::snprintf(error_text, sizeof error_text, "%.1f", converted.largestError);
   out << "wrote " << options.output.string() << ": 640x480 in the " << options.palette
       << " palette";
-  if (options.fit && (picture.width != platform::kScreenWidth ||
-                      picture.height != platform::kScreenHeight)) {
+  if (options.fit &&
+      (picture.width != platform::kScreenWidth || picture.height != platform::kScreenHeight)) {
     out << " (scaled from " << picture.width << "x" << picture.height << ")";
   }
-  out << "\n  " << converted.changed << " of "
-      << platform::kScreenWidth * platform::kScreenHeight << " pixels changed colour";
+  out << "\n  " << converted.changed << " of " << platform::kScreenWidth * platform::kScreenHeight
+      << " pixels changed colour";
   if (converted.changed > 0) {
-    out << ", the largest change " << error_text << " \xCE\x94" << "E at (" << converted.worstX
-        << ", " << converted.worstY << ")";
+    out << ", the largest change " << error_text << " \xCE\x94"
+        << "E at (" << converted.worstX << ", " << converted.worstY << ")";
   }
   out << "\n";
   if (mainScreen) {
