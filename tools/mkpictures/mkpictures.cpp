@@ -94,13 +94,15 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(folder, error);
     if (error)
       throw std::runtime_error(files::Problem(folder, "create the folder", error.message()));
-    authoring::WritePicturePng(folder / "intro.png", authoring::DrawIntro(kPlaneZero), introPalette);
+    authoring::WritePicturePng(folder / "intro.png", authoring::DrawIntro(kPlaneZero),
+                               introPalette);
     authoring::WritePicturePng(folder / "main.png", authoring::DrawMain(kPlaneZero), mainPalette);
     std::vector<uint32_t> colours(16);
     for (int i = 0; i < 16; ++i) colours[i] = authoring::FullLevelPixel(mainPalette, i);
     for (int size : kIconSizes) {
       const std::string name = size == 64 ? "icon.png" : "icon" + std::to_string(size) + ".png";
-      const std::string problem = image::WriteIndexedPng(folder / name, size, size, Icon(size), colours);
+      const std::string problem =
+          image::WriteIndexedPng(folder / name, size, size, Icon(size), colours);
       if (!problem.empty()) throw std::runtime_error(problem);
     }
     const std::string svg = IconSvg(colours);
