@@ -16,7 +16,18 @@ namespace {
 int UsageError(CLI::App& app, const CLI::ParseError& e, std::ostream& err) {
   std::string command = "zintool";
   for (const CLI::App* sub : app.get_subcommands()) command += " " + sub->get_name();
-  err << "zintool: " << e.what() << "; try '" << command << " --help'\n";
+  // Without a command, name the commands rather than CLI11's "a subcommand is required".
+  const std::vector<std::string> unknown = app.remaining();
+  std::string what = e.what();
+  if (command == "zintool") {
+    std::string commands;
+    for (const CLI::App* sub : app.get_subcommands({})) {
+      commands += (commands.empty() ? "" : ", ") + sub->get_name();
+    }
+    what = (unknown.empty() ? std::string("no command") : unknown.front() + ": no such command") +
+           "; the commands are " + commands;
+  }
+  err << "zintool: " << what << "; try '" << command << " --help'\n";
   return kUsageExit;
 }
 
