@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "authoring/issue_text.h"
+#include "authoring/palette_files.h"
 #include "image/png.h"
 #include "platform/scan_out.h"
 
@@ -133,9 +134,12 @@ PlaneSet PlanesFromPng(const std::filesystem::path& path, const PaletteTable& pa
             ? "is index " + std::to_string(firstPixel) + ", beyond the file's palette of " +
                   std::to_string(picture.palette.size()) + " entries"
             : "is " + Hex(firstPixel) + ", none of the issue's 16 colours";
+    const char* which = mainScreen ? "main" : "intro";
     throw ToolError(path.string() + ": pixel (" + std::to_string(firstX) + ", " +
                     std::to_string(firstY) + ") " + what + " (" +
-                    Count(static_cast<size_t>(wrong), "such pixel") + " in all)");
+                    Count(static_cast<size_t>(wrong), "such pixel") + " in all); the " + which +
+                    " palette is " + HexList(palette) + "; 'zintool picture IN -o " +
+                    path.filename().string() + " --palette " + which + "' converts any picture");
   }
   if (notBackground > 0) {
     throw ToolError(path.string() + ": rows 100..439 must be colour 2 throughout; " +

@@ -19,10 +19,11 @@ namespace {
 constexpr int kArticleColumn = (platform::kScreenWidth - kRightColumnX) / 8;
 constexpr int kScreenColumns = (platform::kScreenWidth - kLeftColumnX) / 8;
 static_assert(kArticleColumn == 39 && kScreenColumns == 79);
-// A CR that ends a line's characters, or a lone LF, can't stand as itself in a text file (the
-// file's own line ends would swallow it); they are written as their Unicode control pictures.
-constexpr uint32_t kCarriageReturnPicture = 0x240D;
-constexpr uint32_t kLineFeedPicture = 0x240A;
+// A byte below 32 inside a line ends the line for the reader, and the byte after it goes with
+// it. Such bytes found in a container are written as their Unicode control pictures (U+2400 +
+// byte: ␀ ␉ ␍ ...), which pack turns back into the bytes; a raw one in an author's text is an
+// error, except a tab, which pack expands to spaces.
+constexpr uint32_t kControlPictures = 0x2400;
 
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -205,7 +206,8 @@ void EncodeLine(std::string_view line, size_t lineNumber, std::string_view end, 
     out.bytes += end;
     return;
   }
-  if (IsEscapedBreakWord(line)) line.remove_prefix(1);
+  const bool escapedBreak = IsEscapedBreakWord(line);
+  if (escapedBreak) line.remove_prefix(1);
   std::string encoded;
   size_t at = 0, column = 0;
   while (at < line.size()) {
@@ -222,11 +224,25 @@ void EncodeLine(std::string_view line, size_t lineNumber, std::string_view end, 
       }
       continue;
     }
-    const int byte = code == 0xA0                     ? 255
-                     : code == 0x2302                 ? 127
-                     : code == kCarriageReturnPicture ? 13
-                     : code == kLineFeedPicture       ? 10
-                                                      : CodePage437Byte(code);
+    if (code == '\t') {
+      if (!out.tabLine) out.tabLine = lineNumber;
+      encoded.append(kTabColumns - encoded.size() % kTabColumns, ' ');
+      continue;
+    }
+    if (code < 32 && !(code == '\f' && escapedBreak)) {
+      std::string picture;
+      AppendUtf8(picture, kControlPictures + code);
+      problem(Severity::kError, column,
+              "control byte " + std::to_string(code) +
+                  " would end the line here for the reader and hide the next character; "
+                  "delete it (write " + picture + " if the byte itself is meant)");
+      continue;
+    }
+    const int byte = code == 0xA0   ? 255
+                     : code == 0x2302 ? 127
+                     : code >= kControlPictures && code < kControlPictures + 32
+                         ? static_cast<int>(code - kControlPictures)
+                         : CodePage437Byte(code);
     if (byte >= 0) {
       encoded += static_cast<char>(byte);
       continue;
@@ -245,6 +261,7 @@ void EncodeLine(std::string_view line, size_t lineNumber, std::string_view end, 
     problem(Severity::kError, column, message);
   }
   // The reader ends a line at any byte below 32: one inside a line cuts it there.
+  // Only a control picture can put one here: it stays, as the author asked.
   const auto control = std::find_if(encoded.begin(), encoded.end(),
                                     [](char c) { return static_cast<uint8_t>(c) < 32; });
   if (control != encoded.end()) {
@@ -259,9 +276,11 @@ void EncodeLine(std::string_view line, size_t lineNumber, std::string_view end, 
   // Trailing spaces show nothing: they don't count towards a line's width.
   const size_t lastShown = encoded.find_last_not_of(' ');
   const size_t width = lastShown == std::string::npos ? 0 : lastShown + 1;
-  if (block > 0 && width > kArticleColumn && width <= kScreenColumns) {
-    problem(Severity::kWarning, kArticleColumn + 1,
-            std::to_string(width) + " characters run into the right column");
+  if (block > 0 && width > kLineColumns && width <= kScreenColumns) {
+    problem(Severity::kWarning, kLineColumns + 1,
+            std::to_string(width) + " characters: a line keeps to " +
+                std::to_string(kLineColumns) + " so its column keeps a blank margin" +
+                (width > kArticleColumn ? " (this one runs into the right column)" : ""));
   }
   if (width > kScreenColumns) {
     problem(Severity::kWarning, kScreenColumns + 1,
@@ -431,16 +450,14 @@ std::string DecodeText(const std::string& bytes, int block) {
     if (block > 0 && line == "\x01") {
       text += kPageBreakWord;
     } else {
-      // Text that would be read back as a break takes one more backslash.
-      if (IsBreakWord(line) || IsEscapedBreakWord(line)) text += '\\';
-      for (size_t i = 0; i < line.size(); ++i) {
-        const auto c = static_cast<unsigned char>(line[i]);
-        uint32_t code = c == 127 ? 0x2302 : c < 32 ? c : kCodePage437[c];
-        if (c == '\n' || (c == '\r' && i + 1 == line.size())) {
-          code = c == '\n' ? kLineFeedPicture : kCarriageReturnPicture;
-        }
-        AppendUtf8(text, code);
+      std::string decoded;
+      for (const char byte : line) {
+        const auto c = static_cast<unsigned char>(byte);
+        AppendUtf8(decoded, c == 127 ? 0x2302 : c < 32 ? kControlPictures + c : kCodePage437[c]);
       }
+      // Text that would be read back as a break takes one more backslash.
+      if (IsBreakWord(decoded) || IsEscapedBreakWord(decoded)) text += '\\';
+      text += decoded;
     }
     if (hasEnd) text += '\n';
     at = hasEnd ? end + 2 : end;

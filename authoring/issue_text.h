@@ -4,6 +4,9 @@
 //
 // A line that holds exactly "[page]" or a form feed as text, not as a break, is written with a
 // backslash in front; a line of backslashes before either gets one more, and pack takes one off.
+// A byte below 32 inside a line is written as its control picture (U+2400 + the byte); a tab an
+// author types becomes spaces to the next multiple of 8 columns, and any other raw control
+// character is an error, as the reader would end the line there and lose the byte after it.
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -37,6 +40,7 @@ struct EncodedText {
   std::string bytes;  // code page 437 with CR LF
   std::vector<TextProblem> problems;  // the first kMostProblemsListed
   size_t unlistedErrors = 0, unlistedWarnings = 0;  // the rest, counted
+  size_t tabLine = 0;  // the first line whose tabs became spaces, 0 when none did
   bool HasErrors() const;
   void Add(TextProblem problem);
 };
@@ -61,10 +65,13 @@ std::string Describe(const std::string& source, const TextProblem& problem);
 // a space and hold no box-drawing or block characters) to lines of at most `width` characters.
 // Everything else is taken as laid out by hand and may run wider: tables, pictures, code.
 std::string Reflow(const std::string& utf8, size_t width);
-// The width pack's --wrap flows paragraphs to: a column is 39 cells, and one is left blank on
-// its outer side, so the left column keeps clear of the right one and the right column of the
-// screen's edge.
-inline constexpr size_t kWrapColumns = 38;
+// The columns an article line may fill: a column is 39 cells, and one is left blank on its
+// outer side, so the left column keeps clear of the right one and the right column of the
+// screen's edge. pack --wrap flows paragraphs to it, and check warns past it.
+inline constexpr size_t kLineColumns = 38;
+inline constexpr size_t kWrapColumns = kLineColumns;
+// A tab in a text moves to the next multiple of this many columns, with spaces.
+inline constexpr size_t kTabColumns = 8;
 
 // Pads a block to `slot` bytes with trailing spaces that show nothing: article lines stay within
 // their column (39 characters in the right column, 79 in the left), contents lines within 79;

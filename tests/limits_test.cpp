@@ -85,7 +85,7 @@ TEST(Limits, CheckStaysSmallOnHostileTexts) {
        "16777216 errors"},
       {"16 MiB of newlines",
        [](const fs::path& s) { Fill(s / "articles/19.txt", 16 << 20, '\n'); },
-       "too long for its slot"},
+       "runs out of its slot"},
       {"16 MiB of control bytes on lines",
        [](const fs::path& s) {
          std::string line = "\x02\n";

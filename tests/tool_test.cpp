@@ -184,7 +184,8 @@ TEST(Tool, ErrorsSayWhereAndByHowMuch) {
   };
   const Case cases[] = {
       {"block too long", [](const fs::path& f) { Append(f / "articles/02.txt", "twelve bytes\n"); },
-       "articles/02.txt: error: block 2 is 10 bytes too long for its slot of 298 bytes"},
+       "articles/02.txt:16: error: the text runs out of its slot of 298 bytes on this line: it is "
+       "308 bytes, 10 too many"},
       {"contents without 31 entries",
        [](const fs::path& f) {
          std::string text = Slurp(f / "contents.txt");
@@ -246,7 +247,8 @@ TEST(Tool, WideLinesAreWarnings) {
   const auto run = Zintool({"pack", source.string(), "-o", (dir.Path() / "out.exe").string(),
                             "--reader", testing_support::MakeReader(dir).string()});
   ASSERT_EQ(run.code, 0);
-  EXPECT_NE(run.err.find("articles/27.txt:1:40: warning: 45 characters run into the right column"),
+  EXPECT_NE(run.err.find("articles/27.txt:1:39: warning: 45 characters: a line keeps to 38 so its "
+                         "column keeps a blank margin (this one runs into the right column)"),
             std::string::npos)
       << run.err;
 }
@@ -300,7 +302,9 @@ TEST(Tool, AnyBlockComesBackFromItsText) {
       EXPECT_FALSE(text.HasErrors());
     }
   }
-  EXPECT_EQ(authoring::DecodeText("[page]\r\n\\\f\r\n\x01\r\n", 3), "\\[page]\n\\\\\f\n[page]\n");
+  // A control byte inside a line comes back as its control picture, not as a raw byte.
+  EXPECT_EQ(authoring::DecodeText("[page]\r\n\\\f\r\n\x01\r\na\tb\r\n", 3),
+            "\\[page]\n\\\xE2\x90\x8C\n[page]\na\xE2\x90\x89" "b\n");
 }
 
 TEST(Tool, PaddingShowsNothing) {

@@ -24,8 +24,13 @@ int ParseNumber(std::string_view text, std::string_view step) {
 int RequireKey(std::string_view name, std::string_view step) {
   const int code = KeyCodeByName(name);
   if (code < 0) {
+    std::string names;
+    for (const platform::KeyboardKey& key : platform::kKeyboardKeys) {
+      if (key.name.size() > 1) names += " " + std::string(key.name);
+    }
     throw std::invalid_argument("unknown key \"" + std::string(name) + "\" in script step \"" +
-                                std::string(step) + "\"");
+                                std::string(step) + "\"; the keys are" + names +
+                                ", a letter or digit, or a web key name (ArrowDown, KeyA)");
   }
   return code;
 }

@@ -9,6 +9,7 @@
 
 #include "app/main.h"
 #include "container/layout.h"
+#include "frontends/sdl/end_message.h"
 #include "frontends/sdl/issue_search.h"
 #include "frontends/sdl/sdl_front_end.h"
 #include "frontends/sdl/window_icon.h"
@@ -17,6 +18,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr int kUsageExit = 2;  // a command line the reader can't take
 
 fs::path Self(const char* argv0) {
   std::error_code error;
@@ -39,8 +42,15 @@ int main(int argc, char** argv) {
   cli.add_flag("--fullscreen", options.fullscreen, "Start fullscreen (Alt+Enter toggles)");
   cli.add_option("--scale", options.scale, "Open the window at N times 640x480")
       ->check(CLI::Range(1, 16));
-  cli.set_version_flag("--version", std::string(ZINTAL_VERSION));
-  CLI11_PARSE(cli, argc, argv);
+  cli.set_version_flag("--version", name + " " + ZINTAL_VERSION);
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::Success& e) {
+    return cli.exit(e);  // --help, --version
+  } catch (const CLI::ParseError& e) {
+    std::fprintf(stderr, "%s: %s; try '%s --help'\n", name.c_str(), e.what(), name.c_str());
+    return kUsageExit;
+  }
 
   const fs::path self = Self(argv[0]);
   const frontend::IssueSearch search =
@@ -64,10 +74,8 @@ int main(int argc, char** argv) {
   } catch (const platform::ProgramEnd& end) {
     code = end.exitCode;
   }
-  if (code != 0 && !search.found) {
-    std::string places;
-    for (const std::string& place : search.tried) places += (places.empty() ? "" : ", ") + place;
-    std::fprintf(stderr, "%s: can't open an issue: tried %s\n", name.c_str(), places.c_str());
+  if (const std::string why = frontend::WhyTheReaderEnded(code, search); !why.empty()) {
+    std::fprintf(stderr, "%s: %s\n", name.c_str(), why.c_str());
   }
   return code;
 }

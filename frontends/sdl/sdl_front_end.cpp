@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
@@ -19,7 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kReader = "PLANE ZERO reader";
+constexpr const char* kReader = "zintal reader";
 // The window's class, as the desktop entry's StartupWMClass names it.
 constexpr const char* kWindowClass = "zintal";
 constexpr int kWidth = platform::kScreenWidth, kHeight = platform::kScreenHeight;
@@ -30,7 +31,7 @@ SdlFrontEnd::SdlFrontEnd() = default;
 SdlFrontEnd::~SdlFrontEnd() = default;
 
 bool SdlFrontEnd::Open(std::string& error, const WindowOptions& options) {
-  title_ = options.title + " - " + kReader;
+  title_ = options.title + " \u2014 " + kReader;
   ::setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
   ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
   SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_MODE_WARP, "1");
@@ -46,9 +47,17 @@ bool SdlFrontEnd::Open(std::string& error, const WindowOptions& options) {
   }
   if (!video_.Start(error)) return false;
   SDL_Rect usable{0, 0, kWidth, kHeight};
-  SDL_GetDisplayUsableBounds(0, &usable);
+  const bool screenKnown = SDL_GetDisplayUsableBounds(0, &usable) == 0;
   // Leave room for the window's frame.
-  const int scale = options.scale > 0 ? options.scale : WholeScale(usable.w, usable.h - 64);
+  const int fits = WholeScale(usable.w, usable.h - 64);
+  int scale = options.scale > 0 ? options.scale : fits;
+  if (screenKnown && scale > fits) {
+    std::fprintf(stderr,
+                 "zintal-reader: --scale %d makes a %dx%d window, larger than the screen's "
+                 "%dx%d; using --scale %d\n",
+                 scale, kWidth * scale, kHeight * scale, usable.w, usable.h, fits);
+    scale = fits;
+  }
   window_.reset(SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  kWidth * scale, kHeight * scale,
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));

@@ -3,110 +3,83 @@
 //
 // usage: mkpictures FOLDER
 //
-// Also the desktop icon, as icon.png and as icon_pixels.inc (its 64x64 0xAARRGGBB pixels, for
-// the window to show).
+// Also the desktop icon: icon.png (64x64), iconN.png at the other sizes, icon.svg, and
+// icon_pixels.inc (the 64x64 0xAARRGGBB pixels, for the window to show).
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <string_view>
-
 #include <vector>
 
 #include "authoring/issue_pictures.h"
 #include "authoring/issue_text.h"
+#include "authoring/masthead_pictures.h"
 #include "image/png.h"
-#include "platform/font_rom.h"
 
 namespace {
 
-class Canvas {
- public:
-  void Pixel(int x, int y, int colour) {
-    if (x < 0 || x >= 640 || y < 0 || y >= 480) return;
-    const uint8_t bit = static_cast<uint8_t>(0x80 >> (x % 8));
-    for (int k = 0; k < 4; ++k) {
-      auto& byte = planes[k][y * 80 + x / 8];
-      byte = (colour & (1 << k)) ? (byte | bit) : (byte & ~bit);
-    }
-  }
-  void Fill(int x0, int y0, int x1, int y1, int colour) {
-    for (int y = y0; y < y1; ++y) {
-      for (int x = x0; x < x1; ++x) Pixel(x, y, colour);
-    }
-  }
-  // Text in the character set's glyphs, each pixel a scale x scale square.
-  void Text(int x, int y, std::string_view text, int scale, int colour) {
-    for (unsigned char c : text) {
-      const auto& glyph = platform::kFontRom[c];
-      for (int row = 0; row < 16; ++row) {
-        for (int column = 0; column < 8; ++column) {
-          if (glyph[row] & (0x80 >> column)) {
-            Fill(x + column * scale, y + row * scale, x + (column + 1) * scale,
-                 y + (row + 1) * scale, colour);
-          }
-        }
-      }
-      x += 8 * scale;
-    }
-  }
-  void CentredText(int y, std::string_view text, int scale, int colour) {
-    Text(320 - static_cast<int>(text.size()) * 4 * scale, y, text, scale, colour);
-  }
+using authoring::Canvas;
 
-  PlaneSet planes{};
-};
+// The built-in issue's masthead.
+const authoring::Masthead kPlaneZero{"PLANE ZERO", "ISSUE 1", "DECEMBER 2026"};
 
-Canvas Intro() {
+// The sizes the desktop icon is drawn at, besides the scalable one.
+constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+
+// The desktop icon: the masthead's initials under a green bar, over the text field, size x size
+// in the main palette. From 64 pixels up it is the 64-pixel drawing enlarged.
+std::vector<uint8_t> Icon(int size) {
   Canvas c;
-  // A night sky brightening towards the horizon, in bands of the intro palette.
-  for (int y = 0; y < 480; ++y) c.Fill(0, y, 640, y + 1, y < 300 ? 1 + y / 60 : 6 + (y - 300) / 45);
-  for (int i = 0; i < 40; ++i)
-    c.Fill((i * 173) % 640, (i * 97) % 260, (i * 173) % 640 + 2, (i * 97) % 260 + 2, 15);
-  c.Fill(0, 330, 640, 334, 15);
-  c.CentredText(124, "PLANE ZERO", 6, 0);  // shadow
-  c.CentredText(118, "PLANE ZERO", 6, 15);
-  c.CentredText(236, "A DISK MAGAZINE", 2, 13);
-  c.CentredText(360, "ISSUE 1  -  DECEMBER 2026", 2, 15);
-  c.CentredText(420, "thirty-one articles, two columns, sixteen colours", 1, 14);
-  return c;
-}
-
-Canvas Main() {
-  Canvas c;
-  // Masthead: greens darkening upwards, the title, and a groove for the page indicator.
-  for (int y = 0; y < 80; ++y) c.Fill(0, y, 640, y + 1, 9 + y / 14);
-  c.Text(16, 12, "PLANE ZERO", 4, 7);
-  c.Text(448, 20, "ISSUE 1", 2, 7);
-  c.Text(448, 52, "DECEMBER 2026", 1, 5);
-  c.Fill(0, 80, 640, 84, 8);
-  c.Fill(0, 84, 640, 93, 0);
-  c.Fill(0, 93, 640, 100, 8);
-  c.Fill(0, 100, 640, 440, 2);  // the text area's field
-  // Bottom band with the keys.
-  c.Fill(0, 440, 640, 480, 1);
-  c.Fill(0, 440, 640, 442, 6);
-  c.CentredText(446, "Up/Down choose   Left/Right turn   Enter open/back   Esc back/quit", 1, 7);
-  c.CentredText(462, "mouse: point, left click open/back, right click quit, edges turn", 1, 5);
-  return c;
-}
-
-// The desktop icon: the masthead's initials over the text field, 64x64 in the main palette.
-std::vector<uint8_t> Icon() {
-  Canvas c;
-  c.Fill(0, 0, 64, 64, 2);
-  c.Fill(0, 0, 64, 14, 11);
-  c.Fill(4, 18, 60, 20, 7);
-  c.Text(4, 24, "PZ", 3, 7);
-  std::vector<uint8_t> indices(64 * 64);
-  for (int y = 0; y < 64; ++y) {
-    for (int x = 0; x < 64; ++x) {
+  const int unit = std::max(1, size / 64);
+  const int drawn = size / unit;
+  c.Fill(0, 0, drawn, drawn, 2);
+  if (drawn >= 48) {
+    c.Fill(0, 0, drawn, drawn * 14 / 64, 11);
+    c.Fill(drawn / 16, drawn * 18 / 64, drawn - drawn / 16, drawn * 20 / 64, 7);
+    const int scale = drawn * 3 / 64;
+    c.Text((drawn - 16 * scale) / 2, drawn * 24 / 64, "PZ", scale, 7);
+  } else {
+    // Too small for the bar and the rule: the initials fill it.
+    c.Fill(0, 0, drawn, drawn / 8, 11);
+    const int scale = std::max(1, drawn / 16);
+    c.Text((drawn - 16 * scale) / 2, drawn - 16 * scale, "PZ", scale, 7);
+  }
+  std::vector<uint8_t> indices(static_cast<size_t>(size) * size);
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const int dx = x / unit, dy = y / unit;
       uint8_t index = 0;
-      for (int k = 0; k < 4; ++k) index |= ((c.planes[k][y * 80 + x / 8] >> (7 - x % 8)) & 1) << k;
-      indices[y * 64 + x] = index;
+      for (int k = 0; k < 4; ++k) {
+        index |= ((c.planes[k][dy * 80 + dx / 8] >> (7 - dx % 8)) & 1) << k;
+      }
+      indices[static_cast<size_t>(y) * size + x] = index;
     }
   }
   return indices;
+}
+
+// The 64-pixel icon as an SVG of one rectangle per run of a colour along a row.
+std::string IconSvg(const std::vector<uint32_t>& colours) {
+  const std::vector<uint8_t> pixels = Icon(64);
+  std::string svg =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\" "
+      "viewBox=\"0 0 64 64\" shape-rendering=\"crispEdges\">\n";
+  char rect[128];
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64;) {
+      const uint8_t index = pixels[y * 64 + x];
+      int end = x + 1;
+      while (end < 64 && pixels[y * 64 + end] == index) ++end;
+      std::snprintf(rect, sizeof rect,
+                    "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"1\" fill=\"#%06X\"/>\n", x,
+                    y, end - x, colours[index] & 0xFFFFFF);
+      svg += rect;
+      x = end;
+    }
+  }
+  return svg + "</svg>\n";
 }
 
 }  // namespace
@@ -121,15 +94,22 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(folder, error);
     if (error)
       throw std::runtime_error(files::Problem(folder, "create the folder", error.message()));
-    authoring::WritePicturePng(folder / "intro.png", Intro().planes, introPalette);
-    authoring::WritePicturePng(folder / "main.png", Main().planes, mainPalette);
+    authoring::WritePicturePng(folder / "intro.png", authoring::DrawIntro(kPlaneZero),
+                               introPalette);
+    authoring::WritePicturePng(folder / "main.png", authoring::DrawMain(kPlaneZero), mainPalette);
     std::vector<uint32_t> colours(16);
     for (int i = 0; i < 16; ++i) colours[i] = authoring::FullLevelPixel(mainPalette, i);
-    const std::string problem =
-        image::WriteIndexedPng(folder / "icon.png", 64, 64, Icon(), colours);
-    if (!problem.empty()) throw std::runtime_error(problem);
+    for (int size : kIconSizes) {
+      const std::string name = size == 64 ? "icon.png" : "icon" + std::to_string(size) + ".png";
+      const std::string problem =
+          image::WriteIndexedPng(folder / name, size, size, Icon(size), colours);
+      if (!problem.empty()) throw std::runtime_error(problem);
+    }
+    const std::string svg = IconSvg(colours);
+    files::WriteAtomically(folder / "icon.svg",
+                           {reinterpret_cast<const uint8_t*>(svg.data()), svg.size()});
     std::ofstream pixels(folder / "icon_pixels.inc");
-    for (uint8_t index : Icon())
+    for (uint8_t index : Icon(64))
       pixels << "0x" << std::hex << (0xFF000000u | colours[index]) << ",\n";
     if (!pixels.flush())
       throw std::runtime_error(files::Problem(folder / "icon_pixels.inc", "write", "write failed"));

@@ -10,8 +10,32 @@
 #include "authoring/issue_text.h"
 #include "tools/zintool/commands.h"
 #include "tools/zintool/site.h"
+#include "tools/zintool/new_issue.h"
 
 namespace tools {
+
+namespace {
+
+// A command line the tool can't take: one line, and where to look. Exit status 2, as usual.
+int UsageError(CLI::App& app, const CLI::ParseError& e, std::ostream& err) {
+  std::string command = "zintool";
+  for (const CLI::App* sub : app.get_subcommands()) command += " " + sub->get_name();
+  // Without a command, name the commands rather than CLI11's "a subcommand is required".
+  const std::vector<std::string> unknown = app.remaining();
+  std::string what = e.what();
+  if (command == "zintool") {
+    std::string commands;
+    for (const CLI::App* sub : app.get_subcommands({})) {
+      commands += (commands.empty() ? "" : ", ") + sub->get_name();
+    }
+    what = (unknown.empty() ? std::string("no command") : unknown.front() + ": no such command") +
+           "; the commands are " + commands;
+  }
+  err << "zintool: " << what << "; try '" << command << " --help'\n";
+  return kUsageExit;
+}
+
+}  // namespace
 
 int RunZintool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   CLI::App app{"Make, inspect, preview and port issues of the reader (zintal01.exe).", "zintool"};
@@ -31,7 +55,8 @@ int RunZintool(const std::vector<std::string>& args, std::ostream& out, std::ost
   packCommand->add_option("--main", pack.from.main,
                           "the main-screen picture, if not the folder's main.png");
   packCommand->add_flag("--wrap", pack.from.wrap,
-                        "reflow the articles' plain paragraphs to the 39-column width");
+                        "reflow the articles' plain paragraphs to " +
+                            std::to_string(authoring::kLineColumns) + " columns");
   packCommand->add_flag("--ascii", pack.from.ascii,
                         "write curly quotes, dashes and ellipses as \" ' -- - ...");
 
@@ -52,10 +77,33 @@ int RunZintool(const std::vector<std::string>& args, std::ostream& out, std::ost
 
   fs::path newFolder;
   bool newForce = false;
+  std::string newTitle = kDefaultTitle, newDate;
   auto* newCommand =
       app.add_subcommand("new", "Write a source folder for a new issue that packs as it stands");
   newCommand->add_option("folder", newFolder, "the folder to write")->required();
   newCommand->add_flag("--force", newForce, "replace a folder that is not empty");
+  newCommand->add_option("--title", newTitle,
+                         "the masthead on both pictures, in the reader's own letters")
+      ->capture_default_str();
+  newCommand->add_option("--date", newDate, "a date under the masthead, e.g. \"MAY 1994\"");
+
+  PictureOptions picture;
+  auto* pictureCommand = app.add_subcommand(
+      "picture", "Convert any PNG to a picture in the issue's 16 colours");
+  pictureCommand->add_option("input", picture.input, "any PNG file")->required();
+  pictureCommand->add_option("-o,--output", picture.output, "the picture to write")->required();
+  pictureCommand
+      ->add_option("--palette", picture.palette,
+                   "intro (intro.png) or main (main.png: rows 100..439 become the text area)")
+      ->required()
+      ->check(CLI::IsMember({"intro", "main"}));
+  pictureCommand
+      ->add_option("--dither", picture.dither,
+                   "none (flat areas, the smallest streams), ordered or diffusion")
+      ->check(CLI::IsMember({"none", "ordered", "diffusion"}))
+      ->capture_default_str();
+  pictureCommand->add_flag("--fit", picture.fit,
+                           "scale any size to fit 640x480 and centre it on black");
 
   fs::path previewFrom, previewTo;
   std::string script;
@@ -105,14 +153,21 @@ int RunZintool(const std::vector<std::string>& args, std::ostream& out, std::ost
   for (const std::string& arg : args) argv.push_back(arg.c_str());
   try {
     app.parse(static_cast<int>(argv.size()), argv.data());
-  } catch (const CLI::ParseError& e) {
+  } catch (const CLI::CallForHelp& e) {
     return app.exit(e, out, err);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e, out, err);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e, out, err);
+  } catch (const CLI::ParseError& e) {
+    return UsageError(app, e, err);
   }
   try {
     if (*packCommand) return Pack(pack, out, err);
     if (*checkCommand) return Check(checkPath, strict, checkAscii, out, err);
     if (*extractCommand) return Extract(extractFrom, extractTo, extractForce, out, err);
-    if (*newCommand) return NewIssue(newFolder, newForce, out, err);
+    if (*newCommand) return NewIssue(newFolder, newForce, newTitle, newDate, out, err);
+    if (*pictureCommand) return Picture(picture, out, err);
     if (*previewCommand) {
       return Preview(previewFrom, script, previewTo, frames, !noMouse, out, err, frameLimit);
     }

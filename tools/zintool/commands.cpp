@@ -58,24 +58,34 @@ std::string AuthorText(const std::string& block, int n) {
   return text;
 }
 
-void ReportOn(const IssueData& issue, const std::vector<size_t>& textSizes, std::ostream& out) {
+void ReportOn(const IssueData& issue, const std::vector<size_t>& textSizes,
+              const std::vector<std::string>& texts, std::ostream& out) {
   out << "pictures:\n";
   PlaneSet planes{};
   uint32_t used = 0;
-  const bool introOk = DecodeToPlanes(issue.introStream, planes, &used);
-  out << "  intro        " << (introOk ? std::to_string(used) : std::string("malformed")) << " of "
-      << kIntroRegionBytes << " bytes\n";
-  const bool mainOk = DecodeToPlanes(issue.mainStream, planes, &used);
-  out << "  main screen  " << (mainOk ? std::to_string(used) : std::string("malformed")) << " of "
-      << kMainRegionBytes << " bytes\n";
+  // A source folder's picture that could not be read has no stream: its problem says why.
+  const auto picture = [&](const std::vector<uint8_t>& stream, int32_t region) {
+    const bool ok = DecodeToPlanes(stream, planes, &used);
+    return (ok                 ? std::to_string(used) + " of " + std::to_string(region) + " bytes"
+            : stream.empty() && !textSizes.empty() ? std::string("not read")
+                                               : "malformed, a region of " +
+                                                     std::to_string(region) + " bytes");
+  };
+  out << "  intro        " << picture(issue.introStream, kIntroRegionBytes) << "\n";
+  out << "  main screen  " << picture(issue.mainStream, kMainRegionBytes) << "\n";
   out << "blocks:\n";
   for (int n = 0; n < kBlockCount; ++n) {
-    const std::string& shown = issue.blocks[n];
-    const size_t textBytes = textSizes.empty() ? shown.size() : textSizes[n];
+    // A folder's texts as encoded, padded or not (one too long for its slot is not padded).
+    const bool fromFolder = !textSizes.empty();
+    const size_t textBytes = fromFolder ? textSizes[n] : issue.blocks[n].size();
+    const std::string& shown = fromFolder ? texts[n] : issue.blocks[n];
     out << "  " << (n < 10 ? " " : "") << n << " " << BlockFile(n) << "  " << textBytes << " of "
-        << kBlockTable[n] << " bytes, " << (kBlockTable[n] - static_cast<int>(textBytes))
-        << " left";
-    if (n == 0) {
+        << kBlockTable[n] << " bytes, "
+        << (textBytes <= kBlockTable[n] ? std::to_string(kBlockTable[n] - textBytes) + " left"
+                                        : std::to_string(textBytes - kBlockTable[n]) + " too many");
+    if (shown.size() != textBytes) {
+      out << ", too long to cut into pages\n";
+    } else if (n == 0) {
       out << ", " << Count(authoring::ContentsEntries(shown), "entry", "entries") << " on "
           << Count(authoring::ContentsPages(shown), "contents page") << "\n";
     } else {
@@ -141,11 +151,11 @@ int Check(const fs::path& path, bool strict, bool ascii, std::ostream& out, std:
     SourceOptions options;
     options.ascii = ascii;
     const SourceIssue source = LoadSource(path, options);
-    if (!source.findings.HasErrors()) ReportOn(source.data, source.textSizes, out);
+    ReportOn(source.data, source.textSizes, source.texts, out);
     findings = source.findings;
   } else {
     const IssueData issue = ReadIssue(path);
-    ReportOn(issue, {}, out);
+    ReportOn(issue, {}, {}, out);
     findings = Inspect(issue, path.string());
   }
   findings.Print(out);
@@ -281,13 +291,18 @@ int Graft(const fs::path& old, const fs::path& output, const fs::path& reader, b
   const std::vector<uint8_t> bytes = ReadIssueBytes(old);
   const Findings findings = Inspect(SplitIssue(bytes, old), old.string());
   if (!findings.errors.empty()) {
-    findings.Print(err);
+    // The verdict first, then its reasons; the warnings of data that are no issue only counted.
     if (!force) {
       err << "zintool: " << output.string() << ": not written: " << old.string()
           << " is not an issue the reader can read (" << Count(findings.errors.size(), "error")
           << "; --force grafts it anyway)\n";
-      return 1;
     }
+    for (const std::string& line : findings.errors) err << line << "\n";
+    if (!findings.warnings.empty()) {
+      err << "zintool: and " << Count(findings.warnings.size(), "warning") << " (zintool check "
+          << old.string() << " lists them)\n";
+    }
+    if (!force) return 1;
   }
   std::vector<uint8_t> file = ReadReader(native);
   const size_t readerBytes = file.size();

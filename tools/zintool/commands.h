@@ -17,6 +17,8 @@ namespace fs = std::filesystem;
 // The most the tool reads of one file: an issue is a few hundred KB, a text a few KB.
 inline constexpr size_t kMostContainerBytes = 64 * files::kMiB;
 inline constexpr size_t kMostTextBytes = 16 * files::kMiB;
+// The most of an encoded text kept for check's report: more than any block can be.
+inline constexpr size_t kMostKeptTextBytes = 64 * 1024;
 
 // Problems found, each one line ready to print: "WHERE: error: WHAT" or "WHERE: warning: WHAT".
 struct Findings {
@@ -25,6 +27,7 @@ struct Findings {
   std::vector<std::string> unlisted;
   size_t unlistedErrors = 0, unlistedWarnings = 0;
   bool HasErrors() const { return !errors.empty() || unlistedErrors > 0; }
+  std::vector<std::string> notes;  // what was done for the author: "WHERE: note: WHAT"
   void Print(std::ostream& to) const;
   // "2 errors, 1 warning"
   std::string Summary() const;
@@ -34,6 +37,9 @@ struct SourceIssue {
   IssueData data;
   Findings findings;
   std::vector<size_t> textSizes;  // the encoded blocks' sizes before padding, for the report
+  // The encoded blocks themselves for the report's page counts, each kept only while it is no
+  // larger than a block can be (so the memory stays bounded whatever the files hold).
+  std::vector<std::string> texts;
 };
 
 struct SourceOptions {
@@ -59,13 +65,26 @@ int Pack(const PackOptions& options, std::ostream& out, std::ostream& err);
 int Check(const fs::path& path, bool strict, bool ascii, std::ostream& out, std::ostream& err);
 int Extract(const fs::path& container, const fs::path& folder, bool force, std::ostream& out,
             std::ostream& err);
-int NewIssue(const fs::path& folder, bool force, std::ostream& out, std::ostream& err);
+// A new issue's folder; its pictures carry `title` (and `date`) in the reader's glyphs.
+int NewIssue(const fs::path& folder, bool force, const std::string& title,
+             const std::string& date, std::ostream& out, std::ostream& err);
+struct PictureOptions {
+  fs::path input, output;
+  std::string palette = "intro";  // intro or main
+  std::string dither = "none";    // none, ordered or diffusion
+  bool fit = false;
+};
+// Any PNG to a picture in one of the issue's palettes.
+int Picture(const PictureOptions& options, std::ostream& out, std::ostream& err);
 // Runs at most `frameLimit` frames; a run stopped there fails, saying so.
 int Preview(const fs::path& container, const std::string& script, const fs::path& folder,
             const std::vector<uint64_t>& frames, bool mouse, std::ostream& out, std::ostream& err,
             uint64_t frameLimit = 5'000'000);
 int Graft(const fs::path& old, const fs::path& output, const fs::path& reader, bool force,
           std::ostream& out, std::ostream& err);
+
+// The exit status of a command line the tool can't take.
+inline constexpr int kUsageExit = 2;
 
 // The command line as the zintool program runs it; returns the exit code.
 int RunZintool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -63,9 +63,20 @@ std::string EntriesProblem(int entries) {
          (entries > 31 ? " more" : " fewer") + " than the 31 the reader needs";
 }
 
+// "FILE:LINE: error: ..." at the line where a text outgrows its slot, with how much too long.
+std::string SlotOverflow(const std::string& source, const std::string& bytes, size_t slot) {
+  const auto lineEnds = std::count(bytes.begin(), bytes.begin() + static_cast<long>(slot), '\n');
+  const size_t line = static_cast<size_t>(lineEnds) + 1;
+  return source + ":" + std::to_string(line) + ": error: the text runs out of its slot of " +
+         std::to_string(slot) + " bytes on this line: it is " + std::to_string(bytes.size()) +
+         " bytes, " + std::to_string(bytes.size() - slot) +
+         " too many (see slots.txt; a line costs its characters and 2)";
+}
+
 }  // namespace
 
 void Findings::Print(std::ostream& to) const {
+  for (const std::string& line : notes) to << line << "\n";
   for (const std::string& line : errors) to << line << "\n";
   for (const std::string& line : warnings) to << line << "\n";
   for (const std::string& line : unlisted) to << line << "\n";
@@ -112,6 +123,7 @@ SourceIssue LoadSource(const fs::path& folder, const SourceOptions& options) {
     } catch (const files::FileError& e) {
       findings.errors.push_back(e.what());
       source.textSizes.push_back(0);
+      source.texts.emplace_back();
       continue;
     }
     std::string_view utf8(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -122,13 +134,24 @@ SourceIssue LoadSource(const fs::path& folder, const SourceOptions& options) {
     }
     const EncodedText text = authoring::EncodeText(utf8, n, {options.ascii});
     AddAll(findings, path.string(), text);
+    if (text.tabLine) {
+      findings.notes.push_back(path.string() + ":" + std::to_string(text.tabLine) +
+                               ": note: tabs became spaces, to the next multiple of " +
+                               std::to_string(authoring::kTabColumns) +
+                               " columns (the first on this line)");
+    }
     source.textSizes.push_back(text.bytes.size());
+    source.texts.push_back(text.bytes.size() <= kMostKeptTextBytes ? text.bytes : std::string());
     if (text.HasErrors()) continue;
     if (n == 0) {
       const int entries = authoring::ContentsEntries(text.bytes);
       if (entries != kRequiredEntries) {
         findings.errors.push_back(path.string() + ": error: " + EntriesProblem(entries));
       }
+    }
+    if (text.bytes.size() > kBlockTable[n]) {
+      findings.errors.push_back(SlotOverflow(path.string(), text.bytes, kBlockTable[n]));
+      continue;
     }
     try {
       source.data.blocks[n] = authoring::PadBlock(text.bytes, n, kBlockTable[n], path.string());

@@ -2,6 +2,10 @@
 
 #include <ostream>
 
+#include "authoring/issue_pictures.h"
+#include "authoring/issue_text.h"
+#include "authoring/masthead_pictures.h"
+#include "authoring/palette_files.h"
 #include "reader/contents_page.h"
 #include "tools/zintool/commands.h"
 #include "tools/zintool/staged_folder.h"
@@ -22,8 +26,8 @@ std::string Two(int n) {
 
 }  // namespace
 
-std::string NewContents() {
-  std::string text = "MY ISSUE  -  ISSUE 1\n";
+std::string NewContents(const std::string& title) {
+  std::string text = title + "  -  ISSUE 1\n";
   for (int n = 1; n <= kRequiredEntries; ++n) {
     if ((n - 1) % kEntriesPerSection == 0) {
       text += std::string("\n") + kSections[(n - 1) / kEntriesPerSection] + "\n";
@@ -42,7 +46,8 @@ std::string NewArticle(int n) {
          "Your text goes here: at most " +
          std::to_string(kBlockTable[n]) +
          "\n"
-         "bytes (see slots.txt), at most 38\n"
+         "bytes (see slots.txt), at most " + std::to_string(authoring::kLineColumns) +
+         "\n"
          "characters a line. A line [page]\n"
          "alone starts a new screen page.\n";
 }
@@ -67,9 +72,12 @@ std::string RulesText() {
          "contents.txt   the contents: exactly 31 entries, each a line that begins\n"
          "               with a space; other lines are headings. 20 lines a page.\n"
          "articles/NN.txt  the 31 articles, in entry order. Two columns of 20 lines\n"
-         "               a screen page; keep lines to 38 characters so the columns\n"
-         "               keep a margin. A line [page] alone starts a new screen page\n"
-         "               (write \\[page] for the text itself).\n"
+         "               a screen page; keep lines to " + std::to_string(authoring::kLineColumns) +
+         " characters so the columns\n"
+         "               keep a margin (check warns past it, pack --wrap flows\n"
+         "               paragraphs to it). A line [page] alone starts a new screen\n"
+         "               page (write \\[page] for the text itself). A tab moves to\n"
+         "               the next multiple of 8 columns.\n"
          "slots.txt      each text's budget in bytes (a line costs its characters\n"
          "               and 2); pack fills the rest with spaces that show nothing.\n"
          "intro.png      640x480, the 16 colours of the intro palette.\n"
@@ -78,11 +86,23 @@ std::string RulesText() {
          "\n"
          "Texts are UTF-8 in the characters of code page 437; zintool check names\n"
          "every character it lacks, and pack --ascii writes quotes, dashes and\n"
-         "ellipses the plain way. Pictures may be indexed, RGB or RGBA (opaque); every\n"
-         "pixel must be one of the palette's colours.\n";
+         "ellipses the plain way.\n"
+         "\n"
+         "Pictures may be indexed, RGB or RGBA (opaque); every pixel must be one of\n"
+         "the palette's colours. intro.gpl and main.gpl are the palettes for GIMP,\n"
+         "Inkscape or Krita, intro-palette.png and main-palette.png the same as\n"
+         "swatches. Any other picture converts with\n"
+         "\n"
+         "    zintool picture photo.png -o intro.png --palette intro --fit\n"
+         "    zintool picture drawing.png -o main.png --palette main\n"
+         "\n"
+         "(--dither ordered or diffusion for smooth gradients, if the stream still\n"
+         "fits: check says how many bytes each picture takes).\n";
 }
 
-int NewIssue(const fs::path& folder, bool force, std::ostream& out, std::ostream&) {
+int NewIssue(const fs::path& folder, bool force, const std::string& title,
+             const std::string& date, std::ostream& out, std::ostream&) {
+  const authoring::Masthead masthead = authoring::MastheadFrom(title, date);
   StagedFolder staged(folder, force);
   const auto write = [&](const std::string& name, const std::string& text) {
     staged.Write(name, text);
@@ -90,15 +110,26 @@ int NewIssue(const fs::path& folder, bool force, std::ostream& out, std::ostream
   std::error_code error;
   fs::create_directory(staged.Path() / "articles", error);
   if (error) throw files::FileError(files::Problem(folder, "create articles/", error.message()));
-  write(BlockFile(0), NewContents());
+  write(BlockFile(0), NewContents(title));
   for (int n = 1; n < kBlockCount; ++n) write(BlockFile(n), NewArticle(n));
   write("slots.txt", SlotsText());
   write("README.txt", RulesText());
-  staged.Write("intro.png", kNewIntroPng);
-  staged.Write("main.png", kNewMainPng);
+  staged.WriteWith("intro.png", [&](const fs::path& at) {
+    authoring::WritePicturePng(at, authoring::DrawIntro(masthead), introPalette);
+  });
+  staged.WriteWith("main.png", [&](const fs::path& at) {
+    authoring::WritePicturePng(at, authoring::DrawMain(masthead), mainPalette);
+  });
+  write("intro.gpl", authoring::GimpPalette(introPalette, "zintal intro"));
+  write("main.gpl", authoring::GimpPalette(mainPalette, "zintal main screen"));
+  staged.WriteWith("intro-palette.png",
+                   [&](const fs::path& at) { authoring::WriteSwatchPng(at, introPalette); });
+  staged.WriteWith("main-palette.png",
+                   [&](const fs::path& at) { authoring::WriteSwatchPng(at, mainPalette); });
   staged.Commit();
   out << "wrote " << folder.string()
-      << ": contents.txt, articles/01.txt..31.txt, slots.txt, README.txt, intro.png, main.png\n";
+      << ": contents.txt, articles/01.txt..31.txt, slots.txt, README.txt, intro.png, main.png, "
+         "intro.gpl, main.gpl, intro-palette.png, main-palette.png\n";
   return 0;
 }
 

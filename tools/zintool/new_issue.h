@@ -1,19 +1,17 @@
 #pragma once
 // What `zintool new` writes: a source folder that packs as it stands.
 #include <cstdint>
-#include <span>
 #include <string>
 
 #include "container/layout.h"
 
 namespace tools {
 
-// The built-in issue's two pictures as PNG files, embedded at build time.
-extern const std::span<const uint8_t> kNewIntroPng;
-extern const std::span<const uint8_t> kNewMainPng;
+// The title a new issue's pictures and contents carry unless `new --title` names one.
+inline constexpr const char* kDefaultTitle = "MY MAGAZINE";
 
-// contents.txt of a new issue: 31 entries under headings.
-std::string NewContents();
+// contents.txt of a new issue: the title, and 31 entries under headings.
+std::string NewContents(const std::string& title);
 // articles/NN.txt of a new issue: a title and a few lines that say what goes there.
 std::string NewArticle(int n);
 // slots.txt: every block's byte budget.

@@ -1,0 +1,53 @@
+#include "authoring/palette_files.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "authoring/issue_pictures.h"
+#include "authoring/issue_text.h"
+#include "image/png.h"
+
+namespace authoring {
+
+namespace {
+
+constexpr int kSwatch = 32, kColours = 16;
+
+}  // namespace
+
+std::string GimpPalette(const PaletteTable& palette, const std::string& name) {
+  std::string text = "GIMP Palette\nName: " + name + "\nColumns: 16\n#\n";
+  char line[64];
+  for (int colour = 0; colour < kColours; ++colour) {
+    const uint32_t pixel = FullLevelPixel(palette, colour);
+    std::snprintf(line, sizeof line, "%3u %3u %3u\tcolour %d\n", (pixel >> 16) & 0xFF,
+                  (pixel >> 8) & 0xFF, pixel & 0xFF, colour);
+    text += line;
+  }
+  return text;
+}
+
+void WriteSwatchPng(const std::filesystem::path& path, const PaletteTable& palette) {
+  std::vector<uint8_t> indices(kColours * kSwatch * kSwatch);
+  for (size_t i = 0; i < indices.size(); ++i) {
+    indices[i] = static_cast<uint8_t>(i % (kColours * kSwatch) / kSwatch);
+  }
+  std::vector<uint32_t> colours(kColours);
+  for (int i = 0; i < kColours; ++i) colours[i] = FullLevelPixel(palette, i);
+  const std::string problem =
+      image::WriteIndexedPng(path, kColours * kSwatch, kSwatch, indices, colours);
+  if (!problem.empty()) throw ToolError(problem);
+}
+
+std::string HexList(const PaletteTable& palette) {
+  std::string list;
+  char entry[16];
+  for (int colour = 0; colour < kColours; ++colour) {
+    std::snprintf(entry, sizeof entry, "%s%d #%06X", colour ? ", " : "", colour,
+                  FullLevelPixel(palette, colour) & 0xFFFFFF);
+    list += entry;
+  }
+  return list;
+}
+
+}  // namespace authoring

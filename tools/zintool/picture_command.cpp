@@ -1,0 +1,81 @@
+// zintool picture: any PNG to a picture in one of the issue's palettes, with what it cost.
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+
+#include "authoring/issue_pictures.h"
+#include "authoring/issue_text.h"
+#include "authoring/palette_conversion.h"
+#include "authoring/picture_encoder.h"
+#include "container/layout.h"
+#include "tools/zintool/commands.h"
+
+namespace tools {
+
+using authoring::ToolError;
+
+int Picture(const PictureOptions& options, std::ostream& out, std::ostream& err) {
+  const bool mainScreen = options.palette == "main";
+  const PaletteTable& palette = mainScreen ? mainPalette : introPalette;
+  authoring::ConversionOptions conversion;
+  conversion.dither = options.dither == "ordered"     ? authoring::Dither::kOrdered
+                      : options.dither == "diffusion" ? authoring::Dither::kDiffusion
+                                                      : authoring::Dither::kNone;
+  conversion.fit = options.fit;
+  conversion.mainScreen = mainScreen;
+
+  std::error_code error;
+  if (fs::equivalent(options.input, options.output, error)) {
+    throw ToolError(files::Problem(options.output, "write the picture",
+                                   "it is the picture being converted; name another file"));
+  }
+  files::RequireReplaceable(options.output);
+  image::PngPicture picture;
+  if (const std::string problem = image::ReadPng(options.input, picture); !problem.empty()) {
+    throw ToolError(problem);
+  }
+  const authoring::ConvertedPicture converted =
+      authoring::ConvertToPalette(picture, palette, conversion, options.input.string());
+  std::vector<uint32_t> colours(16);
+  for (int i = 0; i < 16; ++i) colours[i] = authoring::FullLevelPixel(palette, i);
+  if (const std::string problem =
+          image::WriteIndexedPng(options.output, platform::kScreenWidth, platform::kScreenHeight,
+                                 converted.indices, colours);
+      !problem.empty()) {
+    throw ToolError(problem);
+  }
+
+  // What pack will make of it: read back as pack reads it.
+  const size_t stream =
+      EncodePicture(authoring::PlanesFromPng(options.output, palette, mainScreen)).size();
+  const size_t region = mainScreen ? kMainRegionBytes : kIntroRegionBytes;
+  char error_text[32];
+  std::snprintf(error_text, sizeof error_text, "%.1f", converted.largestError);
+  out << "wrote " << options.output.string() << ": 640x480 in the " << options.palette
+      << " palette";
+  if (options.fit &&
+      (picture.width != platform::kScreenWidth || picture.height != platform::kScreenHeight)) {
+    out << " (scaled from " << picture.width << "x" << picture.height << ")";
+  }
+  out << "\n  " << converted.changed << " of " << platform::kScreenWidth * platform::kScreenHeight
+      << " pixels changed colour";
+  if (converted.changed > 0) {
+    out << ", the largest change " << error_text << " \xCE\x94"
+        << "E at (" << converted.worstX << ", " << converted.worstY << ")";
+  }
+  out << "\n";
+  if (mainScreen) {
+    out << "  rows 100..439 are colour 2, the text area (" << converted.textArea
+        << " pixels were not)\n";
+  }
+  out << "  its stream takes " << stream << " of the " << region << " bytes of its region\n";
+  if (stream > region) {
+    err << options.output.string() << ": warning: the stream is " << stream - region
+        << " bytes more than its region, so pack will refuse it; "
+        << (options.dither != "none" ? "try --dither none, or " : "try ")
+        << "a picture with larger areas of one colour\n";
+  }
+  return 0;
+}
+
+}  // namespace tools
