@@ -4,7 +4,8 @@ set -euo pipefail
 
 packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev libcli11-dev libgtest-dev
           libbenchmark-dev console-setup-linux xvfb xdotool x11-apps lintian
-          desktop-file-utils appstream xdg-user-dirs emscripten chromium python3)
+          desktop-file-utils appstream xdg-user-dirs emscripten chromium python3
+          imagemagick firefox-esr webkit2gtk-driver)
 # node and npm for the web tests; a node from elsewhere (already on PATH) is kept, since
 # Debian's packages would conflict with it.
 command -v node >/dev/null || packages+=(nodejs)
