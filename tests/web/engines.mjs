@@ -40,11 +40,12 @@ async function poll(tab, fn, arg, timeout = 20000) {
 
 async function chromiumBrowser() {
   const {chromium} = await import('playwright-core');
-  const browser = await chromium.launch({executablePath: kChromium, args: kChromiumFlags});
+  const browser = await chromium.launch({executablePath: kChromium,
+                                         args: [...kChromiumFlags, '--js-flags=--expose-gc']});
   return {
-    playwright: browser,
     async newTab(url, options = {}) {
-      const context = await browser.newContext(options.context || {});
+      const context = await browser.newContext(
+          options.context || (options.viewport ? {viewport: options.viewport} : {}));
       const page = await context.newPage();
       const errors = [];
       page.on('pageerror', error => errors.push(error.message));
