@@ -25,6 +25,6 @@ fi
 # The web tests' node packages, as locked: their tarballs are in tests/web/vendor/, so this
 # needs no registry.
 here="$(cd "$(dirname "$0")/.." && pwd)/tests/web"
-if [ ! -d "$here/node_modules/playwright-core" ]; then
+if [ ! -d "$here/node_modules/selenium-webdriver" ] || [ "$here/package-lock.json" -nt "$here/node_modules" ]; then
   (cd "$here" && npm ci --no-audit --no-fund --offline)
 fi

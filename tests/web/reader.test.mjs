@@ -83,11 +83,14 @@ async function pressAndSettle(tab, key) {
   await settle(tab);
 }
 
-// Screen pixel (x, y) of the canvas in viewport CSS pixels, wherever and however large it is.
+// Screen pixel (x, y) of the canvas in whole viewport CSS pixels (as every driver sends them),
+// wherever and however large the canvas is.
 async function screenPoint(tab, x, y) {
   const b = await box(tab, '#screen');
   const scale = b.width / kWidth;
-  return [b.x + (x + 0.5) * scale, b.y + (y + 0.5) * scale];
+  const whole = (start, at) => [Math.round, Math.floor, Math.ceil].map(f => f(start + (at + 0.5) * scale))
+      .find(p => Math.floor((p - start) / scale) === at) ?? start + (at + 0.5) * scale;
+  return [whole(b.x, x), whole(b.y, y)];
 }
 
 // A file given to the page's file input, as a chooser would.
