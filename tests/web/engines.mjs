@@ -5,25 +5,14 @@
 // openBrowser(engine) gives {newTab(url, options), pids(), close()}; a tab gives evaluate,
 // waitFor, press, click, move, goto and close, in CSS pixels of the viewport.
 import {spawn} from 'node:child_process';
-import {once} from 'node:events';
-import net from 'node:net';
 
-import {kChromium, kChromiumFlags} from './browser.mjs';
+import {freePort, kChromium, kChromiumFlags} from './browser.mjs';
 
 export const kEngines = ['Chromium', 'Firefox', 'WebKit'];
 export const kFirefox = process.env.ZINTAL_FIREFOX || '/usr/bin/firefox-esr';
 export const kWebKitDriver = process.env.ZINTAL_WEBKIT_DRIVER || '/usr/bin/WebKitWebDriver';
 export const kMiniBrowser = process.env.ZINTAL_MINIBROWSER ||
                             '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
-
-export async function freePort() {
-  const server = net.createServer();
-  server.listen(0, '127.0.0.1');
-  await once(server, 'listening');
-  const {port} = server.address();
-  server.close();
-  return port;
-}
 
 const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
 

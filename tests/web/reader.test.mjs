@@ -198,6 +198,18 @@ const readerCases = {
     assert.match(await text(tab, 'message'), /no-such-issue\.exe: HTTP 404/);
   }, {query: '?issue=no-such-issue.exe'}],
 
+  // Fullscreen and the Keyboard Lock where the engine has them; the reader goes on either way.
+  Fullscreen: [async (tab, {engine}) => {
+    await settle(tab);
+    const lock = await tab.evaluate(() => Boolean(navigator.keyboard?.lock));
+    if (!lock) console.log(`${engine}: no Keyboard Lock API, so Esc in fullscreen is not checked`);
+    await tab.evaluate(() => document.getElementById('fullscreen').click());
+    await sleep(300);
+    await tab.evaluate(() => document.fullscreenElement && document.exitFullscreen());
+    await pressAndSettle(tab, 'ArrowDown');
+    assert.match(await text(tab, 'mirror'), /▸ Keys at a glance .* \(selected\)/);
+  }],
+
   // #article=N opens article N with the reader's own keys; the address and the title follow.
   ArticleAddress: [async tab => {
     const entries = await tab.evaluate(() => history.length);
@@ -434,7 +446,7 @@ try {
                                      options);
     try {
       await run(tab, {native: option('--native'), site, url: server.url, other: other.url,
-                      scratch});
+                      scratch, engine});
       assert.deepEqual(tab.errors, [], 'errors in the page');
       console.log(`${engine} ${name}: passed`);
     } catch (e) {
@@ -449,5 +461,9 @@ try {
   await server.stop();
   await other.stop();
   rmSync(scratch, {recursive: true, force: true});
+}
+if (engine !== 'Chromium') {
+  console.log(`${engine}: the touch, window, offline and fetch groups run in Chromium only ` +
+              '(touch emulation, a network cut and the JS heap are its driver\'s)');
 }
 process.exit(failed ? 1 : 0);
