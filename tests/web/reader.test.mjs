@@ -243,16 +243,17 @@ const phoneCases = {
     assert.match(await text(tab, 'hint'), /Touch/);
     assert.equal(await shown(tab, 'tools'), false, 'the toolbar is folded into the menu');
 
-    await tap(tab, await screenPoint(tab, 320, 164));  // entry 1
-    await tab.waitFor(() => /#article=1$/.test(location.href));
+    // Entry 5, four below the selected one, on text row 9: pixel rows 252..267.
+    await tap(tab, await screenPoint(tab, 320, 260));
+    await tab.waitFor(() => /#article=5$/.test(location.href));
     await settle(tab);
-    assert.match(await text(tab, 'mirror'), /^WELCOME ABOARD/);
+    assert.match(await text(tab, 'mirror'), /^SIXTEEN COLOURS, FOUR PLANES/);
     const first = await text(tab, 'mirror');
     await swipe(tab, await screenPoint(tab, 500, 300), await screenPoint(tab, 150, 310));
     await tab.waitFor(first => document.getElementById('mirror').textContent !== first, first);
     await settle(tab);
     await swipe(tab, await screenPoint(tab, 320, 400), await screenPoint(tab, 320, 150));
-    await tab.waitFor(() => /#article=2$/.test(location.href));
+    await tab.waitFor(() => /#article=6$/.test(location.href));
     await settle(tab);
     // A swipe that starts beside the screen does nothing.
     const before = await text(tab, 'mirror');
@@ -348,7 +349,7 @@ const offlineCases = {
     await tab.context.setOffline(true);
     for (const query of ['', '?issue=large.exe%3Fmib%3D1']) {
       await tab.goto(url + query);
-      await tab.waitFor(() => Module.page.firstFrame.lit > 0);
+      await tab.waitFor(() => window.Module?.page?.firstFrame.lit > 0);
       await settle(tab);
       assert.match(await text(tab, 'mirror'), /\(selected\)/, `offline ${query}`);
     }

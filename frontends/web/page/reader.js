@@ -508,6 +508,10 @@ var Module = (() => {
                 'scripts/web.sh serve, or start any static web server in this folder ' +
                 '(python3 -m http.server, say) and open the address it gives.');
   } else {
+    const program = document.createElement('script');
+    program.src = 'zintal.js';
+    program.async = true;
+    document.body.append(program);
     wantedArticle = articleAsked();
     const asked = new URLSearchParams(location.search).get('issue');
     fetchIssue(asked || kBuiltInIssue, asked ? '' : kBuiltInName);
