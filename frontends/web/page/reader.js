@@ -292,6 +292,8 @@ var Module = (() => {
     canvas.focus();
   }
   function onKey(event, down) {
+    // The screen shows its focus once Tab has moved it, not when the page gives it focus.
+    if (down && event.code === 'Tab') document.body.classList.add('tabbing');
     if (down && event.code === 'Enter' && event.altKey) {
       event.preventDefault();
       if (!event.repeat) toggleFullscreen();
@@ -337,6 +339,7 @@ var Module = (() => {
     if (event.pointerType !== 'touch') point(event);
   });
   stage.addEventListener('pointerdown', event => {
+    document.body.classList.remove('tabbing');
     if (event.target !== canvas && event.target !== stage && event.target !== view) return;
     if (event.pointerType === 'touch') return touchStart(event);
     event.preventDefault();
