@@ -386,7 +386,7 @@ var Module = (() => {
       canvas.focus();
     } else if (Math.abs(dx) >= Math.abs(dy)) {
       pressKey(dx < 0 ? 'ArrowRight' : 'ArrowLeft');
-    } else if (place_.article) {
+    } else if (onScreen.article) {
       pressKey(dy < 0 ? 'ArrowDown' : 'ArrowUp');
     }
   }
@@ -449,15 +449,15 @@ var Module = (() => {
 
   // Where the reader is, in the address and the title: #article=N while article N is shown,
   // no fragment on the contents page; ?issue= stays while that issue is open.
-  const place_ = {article: 0, contents: false};
+  const onScreen = {article: 0, contents: false};
   let wantedArticle = 0;
   function setPlace(article, detail) {
-    place_.article = article;
-    place_.contents = !article && / \(selected\)$/m.test(mirror.textContent);
+    onScreen.article = article;
+    onScreen.contents = !article && / \(selected\)$/m.test(mirror.textContent);
     if (article) {
       document.title = `${detail} — ${issueName} — ${kReaderName}`;
       if (!wantedArticle) setAddress(url => url.hash = `article=${article}`);
-    } else if (place_.contents) {
+    } else if (onScreen.contents) {
       document.title = `${issueName} — ${kReaderName}`;
       if (wantedArticle) {
         goToArticle(wantedArticle, detail);
