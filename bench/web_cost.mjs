@@ -1,6 +1,9 @@
-// What the web reader costs in headless Chromium: page weight before the issue's bytes,
+// What the web reader costs: page weight before the issue's bytes (every file of the site but
+// the issue: page, scripts, wasm, manifest, service worker, icons); in headless Chromium the
 // navigation to the intro's first frame, CPU while the contents page waits, the renderer's
-// memory above an empty page's, and the real length of the 64-frame shutdown fade.
+// memory above an empty page's and the real length of the 64-frame shutdown fade; then the
+// first frame and CPU while waiting in every engine the tests drive (Chromium, Firefox,
+// WebKit), CPU counted over all of that browser's processes.
 //
 // usage: node bench/web_cost.mjs [SITE-FOLDER]     (default build-web/site; scripts/web.sh
 // makes it). Needs tests/web's node packages (scripts/setup.sh or npm ci there).
@@ -11,13 +14,15 @@ import {fileURLToPath} from 'node:url';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const {launch, serve} = await import(path.join(here, '../tests/web/browser.mjs'));
+const {kEngines, openBrowser} = await import(path.join(here, '../tests/web/engines.mjs'));
 const site = path.resolve(process.argv[2] || path.join(here, '../build-web/site'));
 const kIssue = 'zintal01.dat';
 const kTicksPerSecond = 100;  // /proc's clock ticks
 const kPageSize = 4096;
 
-// Chromium's processes under this one, with their command lines.
-function chromiumProcesses() {
+// The processes under this one (browsers, their drivers and displays), with their command
+// lines; Chromium's alone unless `any`.
+function chromiumProcesses(any = false) {
   const parents = new Map();
   for (const entry of readdirSync('/proc')) {
     if (!/^\d+$/.test(entry)) continue;
@@ -39,7 +44,8 @@ function chromiumProcesses() {
   const found = [];
   for (const pid of mine) {
     try {
-      if (!readlinkSync(`/proc/${pid}/exe`).includes('chromium')) continue;
+      if (pid === process.pid) continue;
+      if (!any && !readlinkSync(`/proc/${pid}/exe`).includes('chromium')) continue;
       const command = readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0').join(' ');
       found.push({pid, renderer: command.includes('--type=renderer')});
     } catch {}
@@ -81,20 +87,11 @@ const median = values => [...values].sort((a, b) => a - b)[Math.floor(values.len
 const server = await serve(site);
 const results = {};
 
-// Page weight: every response but the issue's, as the page loads.
+// Page weight: every file of the site but the issue's (the service worker keeps them all).
 {
-  const {browser, close} = await launch();
-  const page = await browser.newPage();
-  const sizes = {};
-  page.on('response', async response => {
-    const name = new URL(response.url()).pathname.slice(1) || 'index.html';
-    if (response.ok()) sizes[name] = (await response.body()).length;
-  });
-  await page.goto(server.url);
-  await settle(page);
-  results.weight = Object.entries(sizes).filter(([name]) => name !== kIssue);
+  results.weight = readdirSync(site).filter(name => name !== kIssue)
+                       .map(name => [name, readFileSync(path.join(site, name)).length]);
   results.weightBytes = results.weight.reduce((sum, [, bytes]) => sum + bytes, 0);
-  await close();
 }
 
 // Navigation to the intro's first frame (the first one with anything lit), median of five.
@@ -171,6 +168,57 @@ const results = {};
   results.fadeSeconds = (fade[fade.length - 1] - fade[0]) / 1000 * fade.length / (fade.length - 1);
   await close();
 }
+// Every engine: the first frame (median of three fresh profiles) and the CPU of all of the
+// browser's processes over 10 s while the contents page waits.
+results.engines = {};
+for (const engine of kEngines) {
+  let browser;
+  try {
+    browser = await openBrowser(engine);
+    const times = [];
+    for (let run = 0; run < 3; ++run) {
+      const tab = await browser.newTab(server.url);
+      await tab.waitFor(() => window.Module?.page?.firstFrame.lit >= 0, null, 30000);
+      times.push(await tab.evaluate(() => Module.page.firstFrame.lit));
+      await tab.close();
+    }
+    // CPU over 10 s with the reader waiting on its contents page: of the page's own process
+    // (the one that burns CPU while the page runs a 400 ms busy loop) and of all the browser's
+    // processes; then of all of them with an empty page, for the browser's own share.
+    const cpuOver10s = async pageProcess => {
+      await new Promise(resolve => setTimeout(resolve, 1000));
+      const all = chromiumProcesses(true);
+      const before = all.map(p => cpuTicks(p.pid));
+      const pageBefore = cpuTicks(pageProcess);
+      const start = performance.now();
+      await new Promise(resolve => setTimeout(resolve, 10000));
+      const seconds = (performance.now() - start) / 1000;
+      const share = ticks => 100 * ticks / kTicksPerSecond / seconds;
+      return {all: share(all.reduce((sum, p, i) => sum + cpuTicks(p.pid) - before[i], 0)),
+              page: share(cpuTicks(pageProcess) - pageBefore)};
+    };
+    const tab = await browser.newTab(server.url);
+    await tab.waitFor(() => window.Module?.page?.waitingFor() > 1500, null, 30000);
+    const processes = chromiumProcesses(true);
+    const busyBefore = processes.map(p => cpuTicks(p.pid));
+    await tab.evaluate(() => {
+      const end = performance.now() + 400;
+      while (performance.now() < end) {}
+    });
+    const burnt = processes.map((p, i) => cpuTicks(p.pid) - busyBefore[i]);
+    const pageProcess = processes[burnt.indexOf(Math.max(...burnt))].pid;
+    await tab.waitFor(() => window.Module?.page?.waitingFor() > 1500, null, 30000);
+    const cpu = await cpuOver10s(pageProcess);
+    await tab.goto('about:blank');
+    const emptyCpu = (await cpuOver10s(pageProcess)).all;
+    await tab.close();
+    results.engines[engine] = {firstFrameMs: median(times), runs: times, cpu, emptyCpu};
+  } catch (e) {
+    results.engines[engine] = {skipped: e.message.split('\n')[0]};
+  } finally {
+    await browser?.close().catch(() => {});
+  }
+}
 server.stop();
 
 const line = (what, value, target) => console.log(`${what.padEnd(48)} ${value.padEnd(18)} ${target}`);
@@ -184,3 +232,14 @@ line('renderer RSS above an empty page\'s (MiB)', (results.readerMiB - results.e
      `<= 20    (${results.readerMiB.toFixed(1)} vs ${results.emptyMiB.toFixed(1)})`);
 line('shutdown fade (s)', `${results.fadeSeconds.toFixed(4)} (${results.fadeFrames} frames)`,
      `64/60 = 1.0667 +- 2 %`);
+for (const [engine, r] of Object.entries(results.engines)) {
+  if (r.skipped) {
+    console.log(`${engine}: not measured (${r.skipped})`);
+    continue;
+  }
+  line(`${engine}: first frame (ms)`, r.firstFrameMs.toFixed(0),
+       `<= 300   (runs: ${r.runs.map(t => t.toFixed(0)).join(' ')})`);
+  line(`${engine}: CPU while waiting, the page's process`, `${r.cpu.page.toFixed(2)} %`,
+       `< 0.5 %  (all its processes: ${r.cpu.all.toFixed(2)} %; ` +
+       `with an empty page: ${r.emptyCpu.toFixed(2)} %)`);
+}

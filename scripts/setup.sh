@@ -4,7 +4,8 @@ set -euo pipefail
 
 packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev libcli11-dev libgtest-dev
           libbenchmark-dev console-setup-linux xvfb xdotool x11-apps lintian
-          desktop-file-utils appstream xdg-user-dirs emscripten chromium python3)
+          desktop-file-utils appstream xdg-user-dirs emscripten chromium python3
+          imagemagick firefox-esr webkit2gtk-driver)
 # node and npm for the web tests; a node from elsewhere (already on PATH) is kept, since
 # Debian's packages would conflict with it.
 command -v node >/dev/null || packages+=(nodejs)
@@ -24,6 +25,6 @@ fi
 # The web tests' node packages, as locked: their tarballs are in tests/web/vendor/, so this
 # needs no registry.
 here="$(cd "$(dirname "$0")/.." && pwd)/tests/web"
-if [ ! -d "$here/node_modules/playwright-core" ]; then
+if [ ! -d "$here/node_modules/selenium-webdriver" ] || [ "$here/package-lock.json" -nt "$here/node_modules" ]; then
   (cd "$here" && npm ci --no-audit --no-fund --offline)
 fi

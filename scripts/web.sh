@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the reader for the web into build-web/site/: index.html, reader.js, zintal.js,
-# zintal.wasm and the built-in issue (zintal01.dat, the last 145,577 bytes of the native build's
-# zintal01.exe). `scripts/web.sh serve [PORT]` then serves the folder on 127.0.0.1.
+# zintal.wasm, the built-in issue (zintal01.dat, the last 145,577 bytes of the native build's
+# zintal01.exe), the web app manifest, its icons (from the program's icon) and the service
+# worker sw.js, which names this build by its files' digest. `scripts/web.sh serve [PORT]`
+# then serves the folder on 127.0.0.1.
 #
 # ZINTAL_NATIVE_BUILD (default build/) is the native build the issue and the tests' reference
 # captures come from; ZINTAL_WEB_BUILD (default build-web/) is where this one goes.
@@ -14,7 +16,7 @@ export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"  # emcc's JS optimizer needs 
 
 # The native build: the built-in issue and zintool.
 [ -f "$native/CMakeCache.txt" ] || cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$native" -j"$jobs" --target issue zintool >/dev/null ||
+cmake --build "$native" -j"$jobs" --target issue zintool pictures >/dev/null ||
   cmake --build "$native" -j"$jobs"
 
 # The character set: the one the native build made (generated/font_rom.cpp).
@@ -30,9 +32,28 @@ fi
 cmake --build "$out/wasm" -j"$jobs"
 
 # The site.
-cp "$root"/frontends/web/page/index.html "$root"/frontends/web/page/reader.js "$out/site/"
-cp "$out/wasm/zintal.js" "$out/wasm/zintal.wasm" "$out/site/"
-tail -c 145577 "$native/zintal01.exe" >"$out/site/zintal01.dat"
+page="$root/frontends/web/page"
+site="$out/site"
+cp "$page/index.html" "$page/reader.js" "$page/manifest.webmanifest" "$site/"
+cp "$out/wasm/zintal.js" "$out/wasm/zintal.wasm" "$site/"
+tail -c 145577 "$native/zintal01.exe" >"$site/zintal01.dat"
+
+# The icons: the program's 64-pixel icon, enlarged by whole pixels; the maskable one keeps it
+# inside the middle of a square of its own background.
+icon="$native/pictures/icon.png"
+cp "$icon" "$site/icon-64.png"
+for size in 192 512; do
+  convert "$icon" -filter point -resize "${size}x${size}" -strip "$site/icon-$size.png"
+done
+convert "$icon" -filter point -resize 320x320 -background "$(convert "$icon" -format '%[pixel:p{0,0}]' info:)" \
+  -gravity center -extent 512x512 -strip "$site/icon-maskable.png"
+
+# The service worker: one cache per build, named by the digest of what it keeps.
+files=(index.html reader.js zintal.js zintal.wasm zintal01.dat manifest.webmanifest
+       icon-64.png icon-192.png icon-512.png icon-maskable.png)
+build="$(cd "$site" && cat "${files[@]}" | sha256sum | cut -c1-16)"
+list="'./'$(printf ", '%s'" "${files[@]}")"
+sed -e "s/@BUILD@/$build/" -e "s|@FILES@|$list|" "$page/sw.js" >"$site/sw.js"
 echo "site: $out/site"
 
 if [ "${1:-}" = serve ]; then

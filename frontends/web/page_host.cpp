@@ -25,6 +25,9 @@ EM_JS(void, page_present, (const uint32_t* rgba, int first, int count), {
                       first, count);
 });
 EM_JS(void, page_set_text, (const char* text), { Module.page.setText(UTF8ToString(text)); });
+EM_JS(void, page_set_place, (int article, const char* detail), {
+  Module.page.setPlace(article, UTF8ToString(detail));
+});
 EM_JS(void, page_ended, (int code, const char* console), {
   Module.page.ended(code, UTF8ToString(console));
 });
@@ -67,6 +70,9 @@ void Present(const uint32_t* rgba, int first, int count) {
 }
 void SetText(const std::string& utf8) {
   page_set_text(utf8.c_str());
+}
+void SetPlace(int article, const std::string& detail) {
+  page_set_place(article, detail.c_str());
 }
 void Ended(int exitCode, const std::string& console) {
   page_ended(exitCode, console.c_str());

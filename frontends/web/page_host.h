@@ -32,6 +32,9 @@ void SetReaderKeys(const std::string& codes);
 void Present(const uint32_t* rgba, int first, int count);
 // What the screen says, for the text mirror.
 void SetText(const std::string& utf8);
+// Where the reader is: `article` 1..31 and its title line, or 0 with the contents pages'
+// entries (as ContentsPageEntries gives them) while the screen shows no article.
+void SetPlace(int article, const std::string& detail);
 // The program ended with `exitCode`; `console` is what it wrote.
 void Ended(int exitCode, const std::string& console);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frontends/web/screen_place.h"
 #include "frontends/web/text_mirror.h"
 #include "platform/keyboard_keys.h"
 
@@ -38,6 +39,8 @@ void WebFrontEnd::Attach(platform::Machine& machine) {
   heldKeys_.clear();
   textPlanes_ = ~0ull;
   text_.clear();
+  article_ = 0;
+  ForgetTextBlocks();
 }
 
 uint64_t WebFrontEnd::HostTicks() {
@@ -95,6 +98,8 @@ void WebFrontEnd::UpdateText() {
   if (text == text_) return;
   text_ = std::move(text);
   page::SetText(text_);
+  article_ = ArticleOnScreen(machine_->Screen(), article_);
+  page::SetPlace(article_, article_ ? ArticleTitle(article_) : ContentsPageEntries());
 }
 
 bool WebFrontEnd::HandleNext() {

@@ -44,6 +44,7 @@ class WebFrontEnd : public platform::FrontEnd {
   std::set<int> heldKeys_;
   uint64_t textPlanes_ = ~0ull;
   std::string text_;
+  int article_ = 0;  // the article last seen on the screen, 0 for none
 };
 
 }  // namespace frontend

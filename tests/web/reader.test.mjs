@@ -1,20 +1,22 @@
-// The web reader in a real Chromium, against the headless front end's captures.
+// The web reader in real browsers, against the headless front end's captures.
 //
-// usage: node reader.test.mjs CASE --site DIR --native DIR
-//   DIR of --site: scripts/web.sh's site folder; of --native: the native build (zintal01.exe,
-//   tools/zintool). CASE is one of the names in `cases` below.
+// usage: node reader.test.mjs ENGINE GROUP --site DIR --native DIR
+//   ENGINE: Chromium, Firefox or WebKit; GROUP: one of `groups` below (its cases share one
+//   browser, each case in a fresh profile). DIR of --site: scripts/web.sh's site folder; of
+//   --native: the native build (zintal01.exe, tools/zintool).
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
-import {mkdtempSync, readFileSync, rmSync} from 'node:fs';
+import {closeSync, mkdtempSync, openSync, readFileSync, rmSync, writeSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
-import {fileURLToPath} from 'node:url';
+import {fileURLToPath, pathToFileURL} from 'node:url';
 import {PNG} from 'pngjs';
 
-import {launch, serve} from './browser.mjs';
+import {openBrowser} from './engines.mjs';
+import {serveSite} from './server.mjs';
 
 const kSource = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const kWidth = 640, kHeight = 480;
+const kWidth = 640, kHeight = 480, kIssueBytes = 145577;
 
 function option(name) {
   const i = process.argv.indexOf(name);
@@ -36,124 +38,433 @@ function headlessCaptures(native, script) {
 }
 
 // The page waits for input, nothing queued, for a moment: what it shows is settled.
-async function settle(page) {
-  await page.waitForFunction(() => Module.page.waitingFor() > 150, null, {timeout: 20000});
+async function settle(tab) {
+  await tab.waitFor(() => window.Module?.page?.waitingFor() > 150);
 }
 
-async function canvasPixels(page) {
-  return Buffer.from(await page.evaluate(() => {
+// The canvas's RGB bytes, base64 (small enough for every driver to carry).
+async function canvasPixels(tab) {
+  return Buffer.from(await tab.evaluate(() => {
     const canvas = document.getElementById('screen');
     const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    return Array.from(data);
-  }));
+    let text = '';
+    for (let i = 0; i < data.length; i += 4) {
+      text += String.fromCharCode(data[i], data[i + 1], data[i + 2]);
+    }
+    return btoa(text);
+  }), 'base64');
 }
 
 function assertSameScreen(actual, expected, what) {
   let differing = 0, first = null;
   for (let i = 0; i < kWidth * kHeight; ++i) {
-    const same = actual[4 * i] === expected[4 * i] && actual[4 * i + 1] === expected[4 * i + 1] &&
-                 actual[4 * i + 2] === expected[4 * i + 2];
+    const same = actual[3 * i] === expected[4 * i] && actual[3 * i + 1] === expected[4 * i + 1] &&
+                 actual[3 * i + 2] === expected[4 * i + 2];
     if (!same && differing++ === 0) first = [i % kWidth, Math.floor(i / kWidth)];
   }
   assert.equal(differing, 0, `${what}: ${differing} pixels differ, the first at ${first}`);
 }
 
-const text = async (page, id) => page.evaluate(id => document.getElementById(id).textContent, id);
+const text = (tab, id) => tab.evaluate(id => document.getElementById(id).textContent, id);
+const shown = (tab, id) => tab.evaluate(id => {
+  const element = document.getElementById(id);
+  return !element.hidden && element.getClientRects().length > 0;
+}, id);
+const box = (tab, selector) => tab.evaluate(selector => {
+  const r = document.querySelector(selector).getBoundingClientRect();
+  return {x: r.x, y: r.y, width: r.width, height: r.height};
+}, selector);
+const address = tab => tab.evaluate(() => location.href);
+const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
 
-async function pressAndSettle(page, key) {
-  await page.keyboard.press(key);
-  await settle(page);
+async function pressAndSettle(tab, key) {
+  await tab.press(key);
+  await sleep(50);
+  await settle(tab);
 }
 
-// Clicks screen pixel (x, y) of the canvas, wherever and however large the page shows it.
-async function clickScreen(page, x, y) {
-  const box = await page.locator('#screen').boundingBox();
-  const scale = box.width / kWidth;
-  await page.mouse.click(box.x + (x + 0.5) * scale, box.y + (y + 0.5) * scale);
+// Screen pixel (x, y) of the canvas in whole viewport CSS pixels (as every driver sends them),
+// wherever and however large the canvas is.
+async function screenPoint(tab, x, y) {
+  const b = await box(tab, '#screen');
+  const scale = b.width / kWidth;
+  const whole = (start, at) => [Math.round, Math.floor, Math.ceil].map(f => f(start + (at + 0.5) * scale))
+      .find(p => Math.floor((p - start) / scale) === at) ?? start + (at + 0.5) * scale;
+  return [whole(b.x, x), whole(b.y, y)];
 }
 
-const cases = {
-  async ContentsArticleAndEnd(page, native) {
+// A file given to the page's file input, as a chooser would.
+async function chooseFile(tab, name, bytes) {
+  await tab.evaluate(([name, base64]) => {
+    const bytes = Uint8Array.from(atob(base64), c => c.charCodeAt(0));
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([bytes], name));
+    const input = document.getElementById('file');
+    input.files = transfer.files;
+    input.dispatchEvent(new Event('change'));
+  }, [name, Buffer.from(bytes).toString('base64')]);
+}
+
+// Touch, as a phone's screen gives it (CDP Input.dispatchTouchEvent).
+async function swipe(tab, [x0, y0], [x1, y1]) {
+  const cdp = await tab.context.newCDPSession(tab.page);
+  const at = (x, y) => [{x, y, id: 1, radiusX: 4, radiusY: 4, force: 1}];
+  await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: at(x0, y0)});
+  for (let i = 1; i <= 6; ++i) {
+    await cdp.send('Input.dispatchTouchEvent', {
+      type: 'touchMove', touchPoints: at(x0 + (x1 - x0) * i / 6, y0 + (y1 - y0) * i / 6)});
+  }
+  await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+  await cdp.detach();
+}
+const tap = (tab, point) => swipe(tab, point, point);
+
+const kPhone = {viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true,
+                hasTouch: true};
+const kPhoneLandscape = {...kPhone, viewport: {width: 844, height: 390}};
+
+// The share of the limiting dimension the screen spans.
+async function screenShare(tab) {
+  const b = await box(tab, '#screen');
+  const space = await box(tab, '#stage');
+  return Math.max(b.width / space.width, b.height / space.height);
+}
+
+// Each case: [run(tab, context), page options]; options.query is added to the site's address,
+// options.context goes to the browser (Chromium), options.viewport to any engine.
+const readerCases = {
+  ContentsArticleAndEnd: [async (tab, {native}) => {
     const [contents, , article] = headlessCaptures(native, 'Down Enter');
-    await settle(page);
-    assertSameScreen(await canvasPixels(page), contents, 'the contents page');
-    await pressAndSettle(page, 'ArrowDown');
-    await pressAndSettle(page, 'Enter');
-    assertSameScreen(await canvasPixels(page), article, 'the article page');
-    await pressAndSettle(page, 'Escape');
-    await page.keyboard.press('Escape');
-    await page.waitForFunction(() => !document.getElementById('message').hidden);
-    assert.match(await text(page, 'message'), /The reader has ended\./);
-    assert.equal(await page.locator('#again').isVisible(), true);
-  },
+    await settle(tab);
+    assertSameScreen(await canvasPixels(tab), contents, 'the contents page');
+    await pressAndSettle(tab, 'ArrowDown');
+    await pressAndSettle(tab, 'Enter');
+    assertSameScreen(await canvasPixels(tab), article, 'the article page');
+    await pressAndSettle(tab, 'Escape');
+    await tab.press('Escape');
+    await tab.waitFor(() => !document.getElementById('message').hidden);
+    assert.match(await text(tab, 'message'), /The reader has ended\./);
+    assert.equal(await shown(tab, 'again'), true);
+  }],
 
-  async ClickOpensArticle(page, native) {
+  ClickOpensArticle: [async (tab, {native}) => {
     // Entry 2 is on text row 4 of the contents page: pixel rows 172..187.
     const captures = headlessCaptures(native, 'Point:320,180 Click');
-    await settle(page);
-    await clickScreen(page, 320, 180);
-    await settle(page);
-    assertSameScreen(await canvasPixels(page), captures[captures.length - 1], 'article 2');
-  },
+    await settle(tab);
+    await tab.click(...await screenPoint(tab, 320, 180));
+    await sleep(50);
+    await settle(tab);
+    assertSameScreen(await canvasPixels(tab), captures[captures.length - 1], 'article 2');
+  }],
 
-  async PushingAgainstTheRightSideTurnsThePage(page) {
-    await settle(page);
-    const first = await text(page, 'mirror');
+  PushingAgainstTheRightSideTurnsThePage: [async tab => {
+    await settle(tab);
+    const first = await text(tab, 'mirror');
     // From inside the screen to well beyond its right side: the pointer stops at x 639.
-    const box = await page.locator('#screen').boundingBox();
-    const y = box.y + box.height / 2;
-    await page.mouse.move(box.x + box.width - 20, y);
-    await page.mouse.move(box.x + box.width + 60, y, {steps: 8});
-    await settle(page);
-    const turned = await text(page, 'mirror');
+    const b = await box(tab, '#screen');
+    const y = b.y + b.height / 2;
+    await tab.move(b.x + b.width - 20, y);
+    await tab.move(b.x + b.width + 60, y, 8);
+    await sleep(50);
+    await settle(tab);
+    const turned = await text(tab, 'mirror');
     assert.notEqual(turned, first);
     assert.match(turned, /\(selected\)/, 'the new page has its first entry selected');
-  },
+  }, {viewport: {width: 1280, height: 800}}],
 
-  async TruncatedIssue(page) {
-    const issue = readFileSync(path.join(option('--site'), 'zintal01.dat'));
-    await settle(page);
-    await page.locator('#file').setInputFiles(
-        {name: 'short.exe', mimeType: 'application/octet-stream', buffer: issue.subarray(0, 20000)});
-    await page.waitForFunction(() => !document.getElementById('message').hidden);
-    assert.match(await text(page, 'message'), /Runtime error 100 at/);
-  },
+  TruncatedIssue: [async (tab, {site}) => {
+    const issue = readFileSync(path.join(site, 'zintal01.dat'));
+    await settle(tab);
+    await chooseFile(tab, 'short.exe', issue.subarray(0, 20000));
+    await tab.waitFor(() => !document.getElementById('message').hidden);
+    assert.match(await text(tab, 'message'), /Runtime error 100 at/);
+    assert.doesNotMatch(await address(tab), /issue=/);
+  }, {query: '?issue=zintal01.dat'}],
 
-  async TextMirror(page) {
+  TextMirror: [async tab => {
     const article = readFileSync(path.join(kSource, 'content/articles/02.txt'), 'utf8');
-    await settle(page);
-    assert.match(await text(page, 'mirror'), /▸ Welcome aboard .* \(selected\)/);
-    await pressAndSettle(page, 'ArrowDown');
-    assert.match(await text(page, 'mirror'), /▸ Keys at a glance .* \(selected\)/);
-    await pressAndSettle(page, 'Enter');
-    assert.equal((await text(page, 'mirror')).split('\n')[0], article.split('\n')[0]);
-    assert.equal(await page.locator('#mirror').getAttribute('aria-live'), 'polite');
-  },
+    await settle(tab);
+    assert.match(await text(tab, 'mirror'), /▸ Welcome aboard .* \(selected\)/);
+    await pressAndSettle(tab, 'ArrowDown');
+    assert.match(await text(tab, 'mirror'), /▸ Keys at a glance .* \(selected\)/);
+    await pressAndSettle(tab, 'Enter');
+    assert.equal((await text(tab, 'mirror')).split('\n')[0], article.split('\n')[0]);
+    assert.equal(await tab.evaluate(() => document.getElementById('mirror')
+                                              .getAttribute('aria-live')), 'polite');
+  }],
 
-  async MissingIssueAddress(page) {
-    await page.waitForFunction(() => !document.getElementById('message').hidden);
-    assert.match(await text(page, 'message'), /no-such-issue\.exe: HTTP 404/);
-  },
+  MissingIssueAddress: [async tab => {
+    await tab.waitFor(() => !document.getElementById('message').hidden);
+    assert.match(await text(tab, 'message'), /no-such-issue\.exe: HTTP 404/);
+  }, {query: '?issue=no-such-issue.exe'}],
+
+  // Fullscreen and the Keyboard Lock where the engine has them; the reader goes on either way.
+  Fullscreen: [async (tab, {engine}) => {
+    await settle(tab);
+    const lock = await tab.evaluate(() => Boolean(navigator.keyboard?.lock));
+    if (!lock) console.log(`${engine}: no Keyboard Lock API, so Esc in fullscreen is not checked`);
+    await tab.evaluate(() => document.getElementById('fullscreen').click());
+    await sleep(300);
+    await tab.evaluate(() => document.fullscreenElement && document.exitFullscreen());
+    await pressAndSettle(tab, 'ArrowDown');
+    assert.match(await text(tab, 'mirror'), /▸ Keys at a glance .* \(selected\)/);
+  }],
+
+  // #article=N opens article N with the reader's own keys; the address and the title follow.
+  ArticleAddress: [async tab => {
+    const entries = await tab.evaluate(() => history.length);
+    await tab.waitFor(() => /#article=5$/.test(location.href) && document.title.startsWith('S'));
+    await settle(tab);
+    assert.match(await text(tab, 'mirror'), /^SIXTEEN COLOURS, FOUR PLANES\n/);
+    assert.equal(await tab.evaluate(() => document.title),
+                 'SIXTEEN COLOURS, FOUR PLANES — zintal01.dat — zintal reader');
+    assert.match(await address(tab), /\?issue=zintal01\.dat#article=5$/);
+    await pressAndSettle(tab, 'ArrowDown');
+    assert.match(await address(tab), /#article=6$/);
+    await pressAndSettle(tab, 'Escape');
+    assert.match(await address(tab), /\?issue=zintal01\.dat$/);
+    assert.equal(await tab.evaluate(() => document.title), 'zintal01.dat — zintal reader');
+    assert.equal(await tab.evaluate(() => history.length), entries, 'no history entries added');
+  }, {query: '?issue=zintal01.dat#article=5'}],
 };
 
-const kQueries = {MissingIssueAddress: '?issue=no-such-issue.exe'};
+const phoneCases = {
+  // Portrait: the screen at full width, the keys below it; a tap opens the entry under it,
+  // a left swipe turns the page, the on-screen Esc goes back.
+  PhonePortrait: [async tab => {
+    await settle(tab);
+    assert.ok(await screenShare(tab) >= 0.9, `the screen spans ${await screenShare(tab)}`);
+    assert.equal(await shown(tab, 'keys'), true);
+    const keys = await tab.evaluate(() => [...document.querySelectorAll('#keys button')]
+        .map(b => [b.getBoundingClientRect().width, b.getBoundingClientRect().height]));
+    for (const [w, h] of keys) assert.ok(w >= 44 && h >= 44, `a key of ${w}x${h}`);
+    const screen = await box(tab, '#screen'), keyRow = await box(tab, '#keys');
+    assert.ok(keyRow.y >= screen.y + screen.height, 'the keys are below the screen');
+    assert.match(await text(tab, 'hint'), /Touch/);
+    assert.equal(await shown(tab, 'tools'), false, 'the toolbar is folded into the menu');
 
-const name = process.argv[2];
-if (!cases[name]) {
-  console.error(`usage: node reader.test.mjs {${Object.keys(cases).join('|')}} --site DIR --native DIR`);
+    // Entry 5, four below the selected one, on text row 9: pixel rows 252..267.
+    await tap(tab, await screenPoint(tab, 320, 260));
+    await tab.waitFor(() => /#article=5$/.test(location.href));
+    await settle(tab);
+    assert.match(await text(tab, 'mirror'), /^SIXTEEN COLOURS, FOUR PLANES/);
+    const first = await text(tab, 'mirror');
+    await swipe(tab, await screenPoint(tab, 500, 300), await screenPoint(tab, 150, 310));
+    await tab.waitFor(first => document.getElementById('mirror').textContent !== first, first);
+    await settle(tab);
+    await swipe(tab, await screenPoint(tab, 320, 400), await screenPoint(tab, 320, 150));
+    await tab.waitFor(() => /#article=6$/.test(location.href));
+    await settle(tab);
+    // A swipe that starts beside the screen does nothing.
+    const before = await text(tab, 'mirror');
+    const below = await box(tab, '#keys');
+    await swipe(tab, [380, below.y + below.height + 20], [40, below.y + below.height + 25]);
+    await sleep(300);
+    assert.equal(await text(tab, 'mirror'), before);
+    await tab.page.click('#keys button[data-code=Escape]');
+    await tab.waitFor(() => !location.hash && / \(selected\)$/m.test(
+        document.getElementById('mirror').textContent));
+  }, {context: kPhone}],
+
+  PhoneLandscape: [async tab => {
+    await settle(tab);
+    const screen = await box(tab, '#screen'), stage = await box(tab, '#stage');
+    assert.ok(screen.height / stage.height >= 0.9, `the screen spans ${screen.height / stage.height}`);
+    const keyColumn = await box(tab, '#keys');
+    assert.ok(keyColumn.x >= screen.x + screen.width, 'the keys are beside the screen');
+  }, {context: kPhoneLandscape}],
+
+  PhoneArticleAddress: [async tab => {
+    await tab.waitFor(() => /#article=31$/.test(location.href) && document.title !== 'zintal reader');
+    await settle(tab);
+    assert.match(await tab.evaluate(() => document.title), / — zintal01\.exe — zintal reader$/);
+  }, {context: kPhone, query: '#article=31'}],
+};
+
+// Desktop windows: the screen fills the space, and the text never cuts it.
+const windowCases = {
+  Windows: [async tab => {
+    // Whole multiples where they fill 85 % of the space, else all of it.
+    for (const [width, height, least] of [[1366, 768, 0.9], [1280, 800, 0.9], [1920, 1080, 0.9],
+                                          [800, 600, 0.85]]) {
+      await tab.page.setViewportSize({width, height});
+      await sleep(100);
+      const share = await screenShare(tab);
+      assert.ok(share >= least, `${width}x${height}: the screen spans ${share}`);
+    }
+    await tab.page.setViewportSize({width: 1280, height: 800});
+    await settle(tab);
+    await tab.page.click('#text');
+    await sleep(100);
+    const screen = await box(tab, '#screen'), mirror = await box(tab, '#mirror');
+    assert.ok(screen.y >= 0 && screen.y + screen.height <= 800, 'the screen is not cut');
+    assert.ok(screen.width >= 800, `the screen keeps ${screen.width} pixels of width`);
+    assert.ok(mirror.x >= screen.x + screen.width || mirror.y >= screen.y + screen.height,
+              'the text is beside or below the screen');
+    assert.match(await text(tab, 'mirror'), /Welcome aboard/);
+  }, {context: {viewport: {width: 1366, height: 768}}}],
+
+  // Tab reaches every control in order, Open issue first, each showing its focus.
+  TabOrder: [async tab => {
+    await settle(tab);
+    await tab.evaluate(() => {  // focus from the top of the page
+      document.body.tabIndex = -1;
+      document.body.focus();
+      document.body.removeAttribute('tabindex');
+    });
+    const order = [];
+    for (let i = 0; i < 6; ++i) {
+      await tab.press('Tab');
+      order.push(await tab.evaluate(() => {
+        const element = document.activeElement;
+        const outline = getComputedStyle(element).outlineStyle;
+        return `${element.id || element.textContent}${outline === 'none' ? ' (no focus ring)' : ''}`;
+      }));
+    }
+    assert.deepEqual(order.slice(0, 5), ['open', 'fullscreen', 'save', 'text', 'screen']);
+    await tab.evaluate(() => document.getElementById('text').focus());
+    await tab.press('Space');
+    assert.equal(await tab.evaluate(() => document.getElementById('text')
+                                              .getAttribute('aria-pressed')), 'true');
+    await tab.press('Enter');
+    assert.equal(await tab.evaluate(() => document.getElementById('text')
+                                              .getAttribute('aria-pressed')), 'false');
+  }],
+
+  BadArticleAddress: [async tab => {
+    await settle(tab);
+    assert.match(await text(tab, 'hint'), /#article=32 is not an article \(1\.\.31\)/);
+    assert.match(await text(tab, 'mirror'), /\(selected\)/);
+  }, {query: '#article=32'}],
+};
+
+const offlineCases = {
+  // After one visit the page reads offline, with the built-in issue and an issue read by address.
+  Offline: [async (tab, {url}) => {
+    await settle(tab);
+    await tab.waitFor(() => navigator.serviceWorker.controller ||
+                            navigator.serviceWorker.ready.then(() => true));
+    await tab.goto(`${url}?issue=large.exe%3Fmib%3D1`);
+    await settle(tab);
+    await tab.context.setOffline(true);
+    for (const query of ['', '?issue=large.exe%3Fmib%3D1']) {
+      await tab.goto(url + query);
+      await tab.waitFor(() => window.Module?.page?.firstFrame.lit > 0);
+      await settle(tab);
+      assert.match(await text(tab, 'mirror'), /\(selected\)/, `offline ${query}`);
+    }
+    await tab.context.setOffline(false);
+  }],
+
+  FromDisk: [async (tab, {site}) => {
+    await tab.goto(pathToFileURL(path.join(site, 'index.html')).href);
+    await tab.waitFor(() => !document.getElementById('message').hidden);
+    assert.match(await text(tab, 'message'), /must be served.*scripts\/web\.sh serve/s);
+  }, {blank: true}],
+};
+
+const kLargeFile = 2 * 1024 * 1024 * 1024;
+const kSmallHeap = 8 * 1048576;  // more than the built-in issue's page may take, in bytes
+
+// The page's JS heap once its garbage is collected (Chromium runs with --expose-gc here).
+async function heapUsed(tab) {
+  return tab.evaluate(async () => {
+    for (let i = 0; i < 3; ++i) {
+      await new Promise(resolve => setTimeout(resolve, 50));
+      gc();
+    }
+    return performance.memory.usedJSHeapSize;
+  });
+}
+
+const fetchCases = {
+  // A redirect to another origin is refused; to the same one it is followed.
+  Redirects: [async (tab, {url, other}) => {
+    const away = encodeURIComponent(`redirect?to=${encodeURIComponent(`${other}zintal01.dat`)}`);
+    await tab.goto(`${url}?issue=${away}`);
+    await tab.waitFor(() => !document.getElementById('message').hidden);
+    assert.match(await text(tab, 'message'), /Can't load .*redirect.*another site/);
+    const here = encodeURIComponent(`redirect?to=${encodeURIComponent('/zintal01.dat')}`);
+    await tab.goto(`${url}?issue=${here}`);
+    await settle(tab);
+    assert.match(await text(tab, 'mirror'), /\(selected\)/);
+  }, {blank: true}],
+
+  // Large issues by address: read as they come, only their tail kept; past 64 MiB refused.
+  LargeIssues: [async (tab, {url}) => {
+    await tab.goto(url);
+    await settle(tab);
+    const builtIn = await heapUsed(tab);
+    await tab.goto(`${url}?issue=${encodeURIComponent('large.exe?mib=60&chunked')}`);
+    await settle(tab);
+    assert.match(await text(tab, 'mirror'), /\(selected\)/);
+    const sixty = await heapUsed(tab);
+    assert.ok(sixty < builtIn + kSmallHeap, `60 MiB: ${sixty} bytes of heap, ${builtIn} built in`);
+    for (const query of ['large.exe?mib=200', 'large.exe?mib=200&chunked']) {
+      await tab.goto(`${url}?issue=${encodeURIComponent(query)}`);
+      await tab.waitFor(() => !document.getElementById('message').hidden, null, 60000);
+      assert.match(await text(tab, 'message'), /larger than 64 MiB/, query);
+      const heap = await heapUsed(tab);
+      assert.ok(heap < builtIn + kSmallHeap, `${query}: ${heap} bytes of heap`);
+    }
+  }, {blank: true}],
+
+  // A 2 GiB file chosen from disk whose tail is an issue opens; only its tail is read.
+  LargeChosenFile: [async (tab, {site, scratch}) => {
+    const file = path.join(scratch, 'large.exe');
+    const issue = readFileSync(path.join(site, 'zintal01.dat'));
+    const fd = openSync(file, 'w');
+    writeSync(fd, issue, 0, issue.length, kLargeFile - issue.length);  // sparse before it
+    closeSync(fd);
+    await settle(tab);
+    await tab.page.locator('#file').setInputFiles(file);
+    await tab.waitFor(() => /large\.exe/.test(document.title), null, 60000);
+    await settle(tab);
+    assert.match(await text(tab, 'mirror'), /\(selected\)/);
+    await tab.press('Escape');
+    await tab.waitFor(() => !document.getElementById('message').hidden);
+    assert.match(await text(tab, 'message'), /large\.exe came from this device/);
+  }],
+};
+
+const groups = {Reader: readerCases, Phone: phoneCases, Windows: windowCases,
+                Offline: offlineCases, Fetch: fetchCases};
+
+const [engine, group] = process.argv.slice(2, 4);
+if (!groups[group]) {
+  console.error(`usage: node reader.test.mjs ENGINE {${Object.keys(groups).join('|')}} ` +
+                '--site DIR --native DIR');
   process.exit(2);
 }
-const site = await serve(option('--site'));
-const {browser, close} = await launch();
+const site = option('--site');
+const server = await serveSite(site), other = await serveSite(site);
+const scratch = mkdtempSync(path.join(tmpdir(), 'zintal-web-'));
+const browser = await openBrowser(engine);
+let failed = 0;
 try {
-  const page = await browser.newPage();
-  const errors = [];
-  page.on('pageerror', error => errors.push(error.message));
-  await page.goto(site.url + (kQueries[name] || ''), {waitUntil: 'commit'});
-  await cases[name](page, option('--native'));
-  assert.deepEqual(errors, [], 'errors in the page');
-  console.log(`${name}: passed`);
+  for (const [name, [run, options = {}]] of Object.entries(groups[group])) {
+    const tab = await browser.newTab(options.blank ? '' : server.url + (options.query || ''),
+                                     options);
+    try {
+      await run(tab, {native: option('--native'), site, url: server.url, other: other.url,
+                      scratch, engine});
+      assert.deepEqual(tab.errors, [], 'errors in the page');
+      console.log(`${engine} ${name}: passed`);
+    } catch (e) {
+      ++failed;
+      console.log(`${engine} ${name}: FAILED\n${e.stack}`);
+    } finally {
+      await tab.close();
+    }
+  }
 } finally {
-  await close();
-  site.stop();
+  await browser.close();
+  await server.stop();
+  await other.stop();
+  rmSync(scratch, {recursive: true, force: true});
 }
+if (engine !== 'Chromium') {
+  console.log(`${engine}: the touch, window, offline and fetch groups run in Chromium only ` +
+              '(touch emulation, a network cut and the JS heap are its driver\'s)');
+}
+process.exit(failed ? 1 : 0);

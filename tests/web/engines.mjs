@@ -1,0 +1,176 @@
+// The three browser engines the web tests and the cost measurements drive, behind one small
+// face: Debian's Chromium through playwright-core, Firefox ESR through puppeteer-core over
+// WebDriver BiDi, and WebKitGTK through selenium-webdriver and WebKitWebDriver under Xvfb.
+//
+// openBrowser(engine) gives {newTab(url, options), pids(), close()}; a tab gives evaluate,
+// waitFor, press, click, move, goto and close, in CSS pixels of the viewport.
+import {spawn} from 'node:child_process';
+
+import {freePort, kChromium, kChromiumFlags} from './browser.mjs';
+
+export const kEngines = ['Chromium', 'Firefox', 'WebKit'];
+export const kFirefox = process.env.ZINTAL_FIREFOX || '/usr/bin/firefox-esr';
+export const kWebKitDriver = process.env.ZINTAL_WEBKIT_DRIVER || '/usr/bin/WebKitWebDriver';
+export const kMiniBrowser = process.env.ZINTAL_MINIBROWSER ||
+                            '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+
+const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
+
+// Polls `fn(arg)` in the page until it is truthy.
+async function poll(tab, fn, arg, timeout = 20000) {
+  const until = Date.now() + timeout;
+  for (;;) {
+    const value = await tab.evaluate(fn, arg);
+    if (value) return value;
+    if (Date.now() > until) throw new Error(`timed out waiting for ${fn.toString().slice(0, 120)}`);
+    await sleep(50);
+  }
+}
+
+async function chromiumBrowser() {
+  const {chromium} = await import('playwright-core');
+  const browser = await chromium.launch({executablePath: kChromium,
+                                         args: [...kChromiumFlags, '--js-flags=--expose-gc']});
+  return {
+    async newTab(url, options = {}) {
+      const context = await browser.newContext(
+          options.context || (options.viewport ? {viewport: options.viewport} : {}));
+      const page = await context.newPage();
+      const errors = [];
+      page.on('pageerror', error => errors.push(error.message));
+      if (url) await page.goto(url, {waitUntil: 'commit'});
+      const tab = {
+        page, context, errors,
+        evaluate: (fn, arg) => page.evaluate(fn, arg),
+        waitFor: (fn, arg, timeout) => poll(tab, fn, arg, timeout),
+        press: key => page.keyboard.press(key),
+        click: (x, y) => page.mouse.click(x, y),
+        async move(x, y, steps = 1) { await page.mouse.move(x, y, {steps}); },
+        goto: address => page.goto(address, {waitUntil: 'commit'}),
+        close: () => context.close(),
+      };
+      return tab;
+    },
+    close: () => browser.close(),
+  };
+}
+
+async function firefoxBrowser() {
+  const puppeteer = (await import('puppeteer-core')).default;
+  const browser = await puppeteer.launch({
+    browser: 'firefox', executablePath: kFirefox, headless: true,
+    extraPrefsFirefox: {'dom.serviceWorkers.testing.enabled': true},
+  });
+  return {
+    async newTab(url, options = {}) {
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      const errors = [];
+      page.on('pageerror', error => errors.push(error.message));
+      if (options.viewport) await page.setViewport(options.viewport);
+      let x0 = 0, y0 = 0;
+      if (url) await page.goto(url, {waitUntil: 'domcontentloaded'});
+      const tab = {
+        page, errors,
+        evaluate: (fn, arg) => page.evaluate(fn, arg),
+        waitFor: (fn, arg, timeout) => poll(tab, fn, arg, timeout),
+        press: key => page.keyboard.press(key),
+        click: (x, y) => page.mouse.click(x, y),
+        async move(x, y, steps = 1) {
+          for (let i = 1; i <= steps; ++i)
+            await page.mouse.move(x0 + (x - x0) * i / steps, y0 + (y - y0) * i / steps);
+          [x0, y0] = [x, y];
+        },
+        goto: address => page.goto(address, {waitUntil: 'domcontentloaded'}),
+        close: () => context.close(),
+      };
+      return tab;
+    },
+    close: () => browser.close(),
+  };
+}
+
+const kSeleniumKeys = {ArrowDown: '\uE015', ArrowUp: '\uE013', ArrowLeft: '\uE012',
+                       ArrowRight: '\uE014', Enter: '\uE007', Escape: '\uE00C', Tab: '\uE004'};
+
+async function webkitBrowser() {
+  const {Builder} = await import('selenium-webdriver');
+  const port = await freePort();
+  // xvfb-run -a finds a free display; the group is ended as one.
+  const driverProcess = spawn('xvfb-run', ['-a', '-s', '-screen 0 1400x1000x24',
+                                           kWebKitDriver, `--port=${port}`],
+                              {stdio: 'ignore', detached: true});
+  const stopDriver = () => {
+    try {
+      process.kill(-driverProcess.pid, 'SIGTERM');
+    } catch {}
+  };
+  const server = `http://127.0.0.1:${port}`;
+  for (let i = 0;; ++i) {
+    try {
+      await fetch(`${server}/status`);
+      break;
+    } catch {
+      if (i > 200) {
+        stopDriver();
+        throw new Error('WebKitWebDriver did not start');
+      }
+      await sleep(50);
+    }
+  }
+  const sessions = [];
+  return {
+    async newTab(url, options = {}) {
+      const driver = await new Builder().usingServer(server).withCapabilities({
+        browserName: 'MiniBrowser',
+        'webkitgtk:browserOptions': {binary: kMiniBrowser, args: ['--automation']},
+      }).build();
+      sessions.push(driver);
+      if (options.viewport) {
+        // The window's size such that the viewport has the size asked for.
+        const inner = await driver.executeScript('return [innerWidth, innerHeight]');
+        const outer = await driver.manage().window().getRect();
+        await driver.manage().window().setRect({
+          width: options.viewport.width + outer.width - inner[0],
+          height: options.viewport.height + outer.height - inner[1]});
+      }
+      if (url) await driver.get(url);
+      const errors = [];
+      const tab = {
+        driver, errors,
+        evaluate: (fn, arg) => driver.executeScript(
+            `return (${fn.toString()})(arguments[0]);`, arg === undefined ? null : arg),
+        waitFor: (fn, arg, timeout) => poll(tab, fn, arg, timeout),
+        async press(key) {
+          const code = kSeleniumKeys[key] || key;
+          await driver.actions().keyDown(code).keyUp(code).perform();
+        },
+        async click(x, y) {
+          await driver.actions().move({x: Math.round(x), y: Math.round(y), origin: 'viewport'})
+              .press().release().perform();
+        },
+        async move(x, y, steps = 1) {
+          await driver.actions().move({x: Math.round(x), y: Math.round(y), origin: 'viewport',
+                                       duration: 20 * steps}).perform();
+        },
+        goto: address => driver.get(address),
+        async close() {
+          sessions.splice(sessions.indexOf(driver), 1);
+          await driver.quit().catch(() => {});
+        },
+      };
+      return tab;
+    },
+    async close() {
+      for (const driver of sessions.splice(0)) await driver.quit().catch(() => {});
+      stopDriver();
+    },
+  };
+}
+
+export async function openBrowser(engine) {
+  if (engine === 'Chromium') return chromiumBrowser();
+  if (engine === 'Firefox') return firefoxBrowser();
+  if (engine === 'WebKit') return webkitBrowser();
+  throw new Error(`no engine ${engine}: one of ${kEngines.join(', ')}`);
+}
