@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "authoring/code_page_437.h"
+#include "platform/code_page_437.h"
 #include "platform/pc.h"
 #include "reader/article_viewer.h"
 #include "reader/contents_page.h"

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "authoring/code_page_437.h"
+#include "platform/code_page_437.h"
 #include "platform/font_rom.h"
 #include "reader/text_block.h"
 #include "screen/furniture.h"
