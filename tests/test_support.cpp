@@ -138,25 +138,22 @@ Harness::Harness(platform::MachineConfig config, bool) {
 }
 
 Harness::~Harness() {
-  machine_.reset();
+  run_.reset();
 }
 
 void Harness::Start(platform::MachineConfig config) {
   config.currentDirectory = dir_.Path();
-  machine_ = std::make_unique<platform::Machine>(frontEnd_, config);
-  frontEnd_.Attach(*machine_);
+  run_ = std::make_unique<platform::Run>(frontEnd_, config);
 }
 
-frontend::RunOutcome Harness::Run(std::vector<frontend::ScriptEvent> script, void (*program)()) {
+platform::RunOutcome Harness::Run(std::vector<frontend::ScriptEvent> script, void (*program)()) {
   frontEnd_.SetScript(std::move(script));
-  machine_->MakeCurrent();
-  return frontend::RunHeadless(
-      *machine_, program ? program : [] { app::main(); });
+  return run_->Execute(program ? program : app::main);
 }
 
 std::vector<platform::TraceEvent> Harness::Events(platform::TraceKind kind) const {
   std::vector<platform::TraceEvent> found;
-  for (const auto& e : platform::MachineInternals(*machine_).trace.Events()) {
+  for (const auto& e : U().trace.Events()) {
     if (e.kind == kind) found.push_back(e);
   }
   return found;

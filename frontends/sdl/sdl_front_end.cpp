@@ -11,7 +11,6 @@
 #include "frontends/sdl/screenshot_file.h"
 #include "frontends/sdl/window_icon.h"
 #include "image/png.h"
-#include "platform/run_time.h"
 
 namespace frontend {
 
@@ -184,7 +183,7 @@ void SdlFrontEnd::HandleKey(const SDL_KeyboardEvent& key) {
 void SdlFrontEnd::Handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      throw platform::ProgramEnd{0};
+      throw platform::StopRun{platform::StopReason::kClosed};
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       HandleKey(event.key);

@@ -1,6 +1,6 @@
 #pragma once
 // The window: shows the machine's screen, feeds keys and the mouse into it, and runs its clock
-// at 60 frames a second from the host's high-resolution counter.
+// at 60 frames a second from the host's high-resolution counter. Closing it stops the run.
 #include <SDL2/SDL.h>
 
 #include <cstdint>
@@ -34,7 +34,7 @@ class SdlFrontEnd : public platform::FrontEnd {
   ~SdlFrontEnd() override;
   // False with a message when no window can be opened.
   bool Open(std::string& error, const WindowOptions& options = {});
-  void Attach(platform::Machine& machine) { machine_ = &machine; }
+  void Attach(platform::Machine& machine) override { machine_ = &machine; }
 
   uint64_t HostTicks() override;
   void WaitUntil(uint64_t ticks) override;

@@ -128,7 +128,7 @@ bool WebFrontEnd::HandleNext() {
       machine_->FocusLost();
       break;
     case page::EventKind::kNewIssue:
-      throw NewIssue{};
+      throw platform::StopRun{platform::StopReason::kReplaced};
   }
   return true;
 }

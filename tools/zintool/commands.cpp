@@ -11,7 +11,7 @@
 #include "frontends/headless/headless.h"
 #include "frontends/headless/script.h"
 #include "image/png.h"
-#include "platform/machine.h"
+#include "platform/run.h"
 #include "platform/reader_mark.h"
 #include "tools/zintool/staged_folder.h"
 
@@ -212,8 +212,7 @@ int Preview(const fs::path& container, const std::string& script, const fs::path
   config.currentDirectory = run;
   config.echoConsole = false;
   config.mousePresent = mouse;
-  platform::Machine machine(front, config);
-  front.Attach(machine);
+  platform::Run reader(front, config);
   int shots = 0;
   std::string problem;
   auto capture = [&](const std::string& label) {
@@ -238,11 +237,11 @@ int Preview(const fs::path& container, const std::string& script, const fs::path
   };
   events.insert(events.begin(), frontend::Mark("start"));
   front.SetScript(events);
-  const frontend::RunOutcome outcome = frontend::RunHeadless(machine, [] { app::main(); });
+  const platform::RunOutcome outcome = reader.Execute(app::main);
   if (!problem.empty()) throw ToolError(problem);
-  if (outcome.result == frontend::RunResult::kExited && outcome.exitCode != 0) {
+  if (outcome.ending != platform::Ending::kStopped && outcome.exitCode != 0) {
     err << "zintool: " << container.string() << ": the reader ended with exit code "
-        << outcome.exitCode << ": " << machine.ConsoleOut() << machine.ConsoleErr();
+        << outcome.exitCode << ": " << outcome.consoleOut << outcome.consoleErr;
     return 1;
   }
   return 0;
