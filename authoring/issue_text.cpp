@@ -8,6 +8,7 @@
 #include "reader/article_viewer.h"
 #include "reader/contents_page.h"
 #include "reader/text_block.h"
+#include "screen/screen_layout.h"
 
 namespace authoring {
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the reader for the web into build-web/site/: index.html, reader.js, zintal.js,
-# zintal.wasm and the built-in issue (zintal01.dat, the last 145,577 bytes of the native build's
-# zintal01.exe). `scripts/web.sh serve [PORT]` then serves the folder on 127.0.0.1.
+# zintal.wasm and the built-in issue (zintal01.dat: the native build's zintal01.exe without the
+# reader in front of it, so the issue's data alone). `scripts/web.sh serve [PORT]` then serves the folder on 127.0.0.1.
 #
 # ZINTAL_NATIVE_BUILD (default build/) is the native build the issue and the tests' reference
 # captures come from; ZINTAL_WEB_BUILD (default build-web/) is where this one goes.
@@ -32,7 +32,8 @@ cmake --build "$out/wasm" -j"$jobs"
 # The site.
 cp "$root"/frontends/web/page/index.html "$root"/frontends/web/page/reader.js "$out/site/"
 cp "$out/wasm/zintal.js" "$out/wasm/zintal.wasm" "$out/site/"
-tail -c 145577 "$native/zintal01.exe" >"$out/site/zintal01.dat"
+reader_bytes=$(stat -c %s "$native/zintal-reader")
+tail -c +$((reader_bytes + 1)) "$native/zintal01.exe" >"$out/site/zintal01.dat"
 echo "site: $out/site"
 
 if [ "${1:-}" = serve ]; then

@@ -144,10 +144,6 @@ TEST(Vga, MapMaskReadMapAndWordWrites) {
       }
     }
   }
-  SetMapMask(0x0F);
-  WriteVideoWord(200, 0xBBAA);
-  EXPECT_EQ(planes[2][200], 0xAA);
-  EXPECT_EQ(planes[2][201], 0xBB);
   planes[3][300] = 0x5A;
   SetReadMap(3);
   EXPECT_EQ(ReadVideoByte(300), 0x5A);

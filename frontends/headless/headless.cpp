@@ -40,10 +40,10 @@ void HeadlessFrontEnd::Deliver(const ScriptEvent& event) {
   using Kind = ScriptEvent::Kind;
   switch (event.kind) {
     case Kind::kKeyDown:
-      machine_->KeyEvent(event.a, false);
+      machine_->ScriptedKeyEvent(event.a, false);
       break;
     case Kind::kKeyUp:
-      machine_->KeyEvent(event.a, true);
+      machine_->ScriptedKeyEvent(event.a, true);
       break;
     case Kind::kPointerTo:
       machine_->MouseMoveTo(event.a, event.b);

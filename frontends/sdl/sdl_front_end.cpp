@@ -146,7 +146,6 @@ bool SdlFrontEnd::Present(bool force) {
 }
 
 void SdlFrontEnd::ReleaseEverything() {
-  heldKeys_.clear();
   machine_->FocusLost();
   SetCaptured(false);
 }
@@ -169,15 +168,11 @@ void SdlFrontEnd::HandleKey(const SDL_KeyboardEvent& key) {
       return;
     }
   }
-  if (key.repeat) return;  // the port keeps the make code while a key is down
+  // A repeat may be of a key whose press went to the window (Enter of Alt+Enter, Alt let go
+  // first): none reaches the machine. The machine drops a release whose press went to the window.
+  if (key.repeat) return;
   const int code = Set1CodeFor(key.keysym.scancode);
-  if (code < 0) return;
-  if (down) {
-    heldKeys_.insert(code);
-  } else {
-    if (!heldKeys_.erase(code)) return;  // its press went to the window, not the machine
-  }
-  machine_->KeyEvent(code, !down);
+  if (code >= 0) machine_->KeyEvent(code, !down);
 }
 
 void SdlFrontEnd::Handle(const SDL_Event& event) {

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
-#include <set>
 #include <span>
 #include <string>
 
@@ -73,7 +72,6 @@ class SdlFrontEnd : public platform::FrontEnd {
   uint64_t start_ = 0;
   uint64_t frequency_ = 1;
   bool exposed_ = true;
-  std::set<int> heldKeys_;
   int lastPointerX_ = -1, lastPointerY_ = -1;
   std::string title_;
   uint64_t titleFlashUntil_ = 0;

@@ -35,7 +35,6 @@ void WebFrontEnd::Attach(platform::Machine& machine) {
   machine_ = &machine;
   startMs_ = page::NowMs();
   fresh_ = true;
-  heldKeys_.clear();
   textPlanes_ = ~0ull;
   text_.clear();
 }
@@ -103,15 +102,9 @@ bool WebFrontEnd::HandleNext() {
     case page::EventKind::kNone:
       return false;
     case page::EventKind::kKey: {
+      // The machine drops the page's repeats, and a release whose press went to the page.
       const int code = platform::Set1CodeForWebCode(event.code);
-      const bool down = event.a != 0;
-      if (code < 0) break;
-      if (down) {
-        if (!heldKeys_.insert(code).second) break;  // the port keeps the make code while held
-      } else if (!heldKeys_.erase(code)) {
-        break;  // its press went to the page, not the machine
-      }
-      machine_->KeyEvent(code, !down);
+      if (code >= 0) machine_->KeyEvent(code, event.a == 0);
       break;
     }
     case page::EventKind::kPointerTo:
@@ -124,7 +117,6 @@ bool WebFrontEnd::HandleNext() {
       machine_->MouseButton(event.a, event.b != 0);
       break;
     case page::EventKind::kFocusLost:
-      heldKeys_.clear();
       machine_->FocusLost();
       break;
     case page::EventKind::kNewIssue:

@@ -4,7 +4,6 @@
 // the program: a fade resumes it once a frame, a wait for input only when input comes. A new
 // issue given to the page stops the run (StopReason::kReplaced) out of the wait it is in.
 #include <cstdint>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -39,7 +38,6 @@ class WebFrontEnd : public platform::FrontEnd {
   std::vector<uint32_t> rgba_;
   double startMs_ = 0;
   bool fresh_ = true;
-  std::set<int> heldKeys_;
   uint64_t textPlanes_ = ~0ull;
   std::string text_;
 };
