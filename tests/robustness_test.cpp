@@ -17,10 +17,10 @@ namespace {
 
 using frontend::KeyDown;
 using frontend::KeyUp;
-using platform::Ending;
-using platform::StopReason;
 using frontend::ScriptEvent;
 using frontend::Tap;
+using platform::Ending;
+using platform::StopReason;
 using testing_support::Harness;
 using testing_support::Quiet;
 using When = ScriptEvent::When;
@@ -42,7 +42,8 @@ Outcome RunOn(const std::vector<uint8_t>* file, std::vector<ScriptEvent> script,
   if (outcome.ending == Ending::kExited && outcome.exitCode == 0) {
     EXPECT_EQ(h.U().runTime.BlocksInUse(), 0u) << "an orderly end gives every block back";
   }
-  return {outcome.ending, outcome.stop, outcome.exitCode, h.U().runTime.ConsoleOut(), h.U().runTime.ConsoleErr()};
+  return {outcome.ending, outcome.stop, outcome.exitCode, h.U().runTime.ConsoleOut(),
+          h.U().runTime.ConsoleErr()};
 }
 
 std::vector<uint8_t> Container(const IssueData& issue) {

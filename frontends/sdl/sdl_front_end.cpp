@@ -21,7 +21,6 @@ namespace {
 constexpr const char* kReader = "PLANE ZERO reader";
 // The window's class, as the desktop entry's StartupWMClass names it.
 constexpr const char* kWindowClass = "zintal";
-constexpr int kWidth = platform::kScreenWidth, kHeight = platform::kScreenHeight;
 
 }  // namespace
 
@@ -44,18 +43,18 @@ bool SdlFrontEnd::Open(std::string& error, const WindowOptions& options) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // the X server's shared memory, no GL
   }
   if (!video_.Start(error)) return false;
-  SDL_Rect usable{0, 0, kWidth, kHeight};
+  SDL_Rect usable{0, 0, platform::kScreenWidth, platform::kScreenHeight};
   SDL_GetDisplayUsableBounds(0, &usable);
   // Leave room for the window's frame.
   const int scale = options.scale > 0 ? options.scale : WholeScale(usable.w, usable.h - 64);
   window_.reset(SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 kWidth * scale, kHeight * scale,
+                                 platform::kScreenWidth * scale, platform::kScreenHeight * scale,
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
   if (!window_) {
     error = SDL_GetError();
     return false;
   }
-  SDL_SetWindowMinimumSize(window_.get(), kWidth / 2, kHeight / 2);
+  SDL_SetWindowMinimumSize(window_.get(), platform::kScreenWidth / 2, platform::kScreenHeight / 2);
   if (options.icon.size() == kIconSize * kIconSize) {
     SdlPtr<SDL_Surface> icon(
         SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(options.icon.data()), kIconSize,
@@ -271,7 +270,8 @@ void SdlFrontEnd::SaveScreenshot() {
     path = TakeScreenshotName(folder, problem);
   }
   if (!path.empty()) {
-    problem = image::WriteIndexedPng(path, kWidth, kHeight, scanOut_.Indices(), scanOut_.Colours());
+    problem = image::WriteIndexedPng(path, platform::kScreenWidth, platform::kScreenHeight,
+                                     scanOut_.Indices(), scanOut_.Colours());
   }
   UpdateTitle(problem.empty() ? "saved " + path.string() : problem);
   titleFlashUntil_ = HostTicks() + 2 * platform::kTicksPerSecond;

@@ -9,7 +9,6 @@ namespace frontend {
 
 namespace {
 
-constexpr int kWidth = platform::kScreenWidth, kHeight = platform::kScreenHeight;
 // A wait shorter than this returns at once: the page's timers are not that fine, and the
 // clock's stops come at whole frames anyway.
 constexpr double kShortestSleepMs = 1.0;
@@ -75,12 +74,13 @@ void WebFrontEnd::Present() {
   if (!scanOut_.Update(machine_->Screen()) && !fresh_) return;
   const auto& pixels = scanOut_.Pixels();
   const auto& changed = scanOut_.ChangedRows();
-  int first = kHeight, last = -1;
-  for (int y = 0; y < kHeight; ++y) {
+  int first = platform::kScreenHeight, last = -1;
+  for (int y = 0; y < platform::kScreenHeight; ++y) {
     if (!changed[y] && !fresh_) continue;
     first = std::min(first, y);
     last = y;
-    for (int x = 0; x < kWidth; ++x) rgba_[y * kWidth + x] = ToRgba(pixels[y * kWidth + x]);
+    for (int x = 0; x < platform::kScreenWidth; ++x)
+      rgba_[y * platform::kScreenWidth + x] = ToRgba(pixels[y * platform::kScreenWidth + x]);
   }
   fresh_ = false;
   if (last >= first) page::Present(rgba_.data(), first, last - first + 1);

@@ -11,8 +11,8 @@
 #include "frontends/headless/headless.h"
 #include "frontends/headless/script.h"
 #include "image/png.h"
-#include "platform/run.h"
 #include "platform/reader_mark.h"
+#include "platform/run.h"
 #include "tools/zintool/staged_folder.h"
 
 namespace tools {
