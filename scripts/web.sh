@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the reader for the web into build-web/site/: index.html, reader.js, zintal.js,
 # zintal.wasm and the built-in issue (zintal01.dat: the native build's zintal01.exe without the
-# reader in front of it, so the issue's data alone). `scripts/web.sh serve [PORT]` then serves the folder on 127.0.0.1.
+# reader in front of it, the issue's data alone). `scripts/web.sh serve [PORT]` then serves the
+# folder on 127.0.0.1.
 #
 # ZINTAL_NATIVE_BUILD (default build/) is the native build the issue and the tests' reference
 # captures come from; ZINTAL_WEB_BUILD (default build-web/) is where this one goes.
@@ -23,9 +24,10 @@ font_rom="$native/generated/font_rom.cpp"
 [ -f "$font_rom" ] || cmake --build "$native" -j"$jobs" --target zintal_platform >/dev/null
 
 # The program, the machine and the page's front end, in wasm.
-if [ ! -f "$out/wasm/CMakeCache.txt" ]; then
-  emcmake cmake -S "$root/frontends/web" -B "$out/wasm" \
-    -DZINTAL_FONT_ROM="$font_rom" >/dev/null
+# Configured as the web preset configures it: the top folder, with emscripten's toolchain.
+if ! grep -qx "CMAKE_HOME_DIRECTORY:INTERNAL=$root" "$out/wasm/CMakeCache.txt" 2>/dev/null; then
+  rm -rf "$out/wasm"
+  emcmake cmake -S "$root" -B "$out/wasm" -DZINTAL_FONT_ROM="$font_rom" >/dev/null
 fi
 cmake --build "$out/wasm" -j"$jobs"
 

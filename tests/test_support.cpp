@@ -165,14 +165,16 @@ std::vector<platform::TraceEvent> Harness::Events(platform::TraceKind kind) cons
 
 namespace testing_support {
 
+using platform::kBytesPerRow;
+
 std::string ScreenLine(const Harness& h, int x, int row, int cells) {
   std::string text;
   const auto& plane0 = h.M().Screen().Memory().planes[0];
   for (int cell = 0; cell < cells; ++cell) {
     std::array<uint8_t, 16> rows{};
-    const int offset = (108 + 16 * row) * 80 + x / 8 + cell;
-    if (x / 8 + cell >= 80) break;
-    for (int k = 0; k < 16; ++k) rows[k] = plane0[offset + 80 * k];
+    const int offset = (kGridTop + kGlyphHeight * row) * kBytesPerRow + x / 8 + cell;
+    if (x / 8 + cell >= kBytesPerRow) break;
+    for (int k = 0; k < kGlyphHeight; ++k) rows[k] = plane0[offset + kBytesPerRow * k];
     char found = '?';
     // Under the highlight bar the cell is inverted.
     for (bool inverted : {false, true}) {
@@ -197,8 +199,8 @@ std::string ScreenLine(const Harness& h, int x, int row, int cells) {
 
 int BarRow(const Harness& h) {
   const auto& plane0 = h.M().Screen().Memory().planes[0];
-  for (int row = 0; row < 20; ++row) {
-    if (plane0[(108 + 16 * row) * 80 + 60] == 0xFF) return row;
+  for (int row = 0; row < kGridRows; ++row) {
+    if (plane0[(kGridTop + kGlyphHeight * row) * kBytesPerRow + 60] == 0xFF) return row;
   }
   return -1;
 }
