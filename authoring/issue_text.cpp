@@ -4,11 +4,12 @@
 #include <cstdio>
 #include <string_view>
 
-#include "authoring/code_page_437.h"
+#include "platform/code_page_437.h"
 #include "platform/pc.h"
 #include "reader/article_viewer.h"
 #include "reader/contents_page.h"
 #include "reader/text_block.h"
+#include "screen/screen_layout.h"
 
 namespace authoring {
 

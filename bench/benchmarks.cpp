@@ -16,6 +16,7 @@
 #include "container/picture_decoder.h"
 #include "frontends/headless/headless.h"
 #include "platform/machine_internals.h"
+#include "platform/run.h"
 #include "reader/article_viewer.h"
 #include "reader/contents_page.h"
 #include "reader/text_block.h"
@@ -42,13 +43,12 @@ TextBlock Block(int n) {
 struct Bench {
   Bench() {
     config.echoConsole = false;
-    machine = std::make_unique<platform::Machine>(front, config);
-    front.Attach(*machine);
+    run = std::make_unique<platform::Run>(front, config);
     SetVideoMode(kMode640x480x16);
   }
   platform::MachineConfig config;
   frontend::HeadlessFrontEnd front;
-  std::unique_ptr<platform::Machine> machine;
+  std::unique_ptr<platform::Run> run;
 };
 
 void BM_DecodePicture(benchmark::State& state) {
@@ -94,7 +94,7 @@ void BM_ConvertFrame(benchmark::State& state) {
   DecodePicture(Issue().mainStream);
   platform::ScanOut scanOut;
   AgainstMemcpy(state, [&] {
-    scanOut.ConvertPlanes(platform::MachineInternals(*bench.machine).memory);
+    scanOut.ConvertPlanes(platform::MachineInternals(bench.run->M()).memory);
     scanOut.Remap();
     benchmark::DoNotOptimize(scanOut.Pixels().data());
   });
@@ -106,7 +106,7 @@ void BM_RemapFrame(benchmark::State& state) {
   Bench bench;
   DecodePicture(Issue().mainStream);
   platform::ScanOut scanOut;
-  scanOut.ConvertPlanes(platform::MachineInternals(*bench.machine).memory);
+  scanOut.ConvertPlanes(platform::MachineInternals(bench.run->M()).memory);
   AgainstMemcpy(state, [&] {
     scanOut.Remap();
     benchmark::DoNotOptimize(scanOut.Pixels().data());
@@ -175,11 +175,10 @@ void BM_HeadlessTour(benchmark::State& state) {
     platform::MachineConfig config;
     config.currentDirectory = folder;
     config.echoConsole = false;
-    platform::Machine machine(front, config);
-    front.Attach(machine);
+    platform::Run run(front, config);
     front.SetScript(script);
-    const auto outcome = frontend::RunHeadless(machine, [] { app::main(); });
-    if (outcome.result != frontend::RunResult::kExited || outcome.exitCode != 0) {
+    const platform::RunOutcome outcome = run.Execute(app::main);
+    if (outcome.ending != platform::Ending::kExited || outcome.exitCode != 0) {
       state.SkipWithError("the tour did not end with exit code 0");
       break;
     }

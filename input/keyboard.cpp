@@ -6,9 +6,9 @@ namespace {
 constexpr uint16_t kKeyboardData = 0x60;
 constexpr uint16_t kSystemControl = 0x61;
 constexpr uint8_t kAcknowledgeBit = 0x80;
-constexpr uint16_t kBiosDataSegment = 0x0040;
-constexpr uint16_t kBufferHead = 0x001A;
-constexpr uint16_t kBufferTail = 0x001C;
+using platform::kBiosDataSegment;
+using platform::kBufferHeadOffset;
+using platform::kBufferTailOffset;
 }  // namespace
 
 uint8_t ReadScanCode() {
@@ -21,6 +21,6 @@ uint8_t ReadScanCode() {
 
 void FlushKeyboardBuffer() {
   // Head and tail differ only in their low bytes, so one byte makes the buffer empty.
-  platform::PokeByte(kBiosDataSegment, kBufferHead,
-                     platform::PeekByte(kBiosDataSegment, kBufferTail));
+  platform::PokeByte(kBiosDataSegment, kBufferHeadOffset,
+                     platform::PeekByte(kBiosDataSegment, kBufferTailOffset));
 }

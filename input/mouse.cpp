@@ -6,7 +6,7 @@ uint8_t mousePresent = 0;
 
 namespace {
 
-constexpr uint8_t kMouseInterrupt = 0x33;
+using platform::kMouseInterrupt;
 
 platform::Registers CallMouse(uint16_t function, uint16_t cx = 0, uint16_t dx = 0) {
   platform::Registers regs{.ax = function, .cx = cx, .dx = dx};

@@ -5,8 +5,8 @@ namespace platform {
 BiosDataArea::BiosDataArea() {
   WriteWord(kBufferHeadOffset, kBufferStartOffset);
   WriteWord(kBufferTailOffset, kBufferStartOffset);
-  WriteWord(0x80, kBufferStartOffset);
-  WriteWord(0x82, kBufferEndOffset);
+  WriteWord(kBufferStartWord, kBufferStartOffset);
+  WriteWord(kBufferEndWord, kBufferEndOffset);
 }
 
 bool BiosDataArea::PushKey(uint16_t keyWord) {

@@ -16,6 +16,8 @@ inline constexpr uint16_t kBufferHeadOffset = 0x001A;
 inline constexpr uint16_t kBufferTailOffset = 0x001C;
 inline constexpr uint16_t kBufferStartOffset = 0x001E;
 inline constexpr uint16_t kBufferEndOffset = 0x003E;
+inline constexpr uint16_t kBufferStartWord = 0x0080;  // holds kBufferStartOffset
+inline constexpr uint16_t kBufferEndWord = 0x0082;    // holds kBufferEndOffset
 
 class BiosDataArea {
  public:

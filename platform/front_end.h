@@ -7,9 +7,30 @@
 
 namespace platform {
 
+class Machine;
+
+// Why a front end stops a run before the program ends it.
+enum class StopReason {
+  kClosed,       // the user closed the window
+  kInputUsedUp,  // scripted input ran out while the program waited for input
+  kFrameLimit,   // the run passed the frame limit it was given
+  kReplaced,     // the host has another issue to run instead
+};
+
+// A front end throws this from any of its calls below to end the run where the program stands;
+// the run (run.h) catches it and reports the reason. Nothing else a front end throws is an
+// ending: it goes on to whoever started the run.
+struct StopRun {
+  StopReason reason;
+};
+
 class FrontEnd {
  public:
   virtual ~FrontEnd() = default;
+
+  // A new run binds its machine: the one whose screen to show and whose entry points to feed,
+  // from now until the next run.
+  virtual void Attach(Machine& machine) = 0;
 
   // Host time in clock ticks (see frame_clock.h) since the machine started. A front end without
   // a host clock returns 0, so emulated time then moves only when the program waits.

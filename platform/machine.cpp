@@ -12,12 +12,12 @@ namespace {
 Machine* currentMachine = nullptr;
 std::vector<Machine*> liveMachines;
 
-constexpr uint32_t kVideoLinear = 0xA0000;
-constexpr uint32_t kBiosDataLinear = 0x400;
-
-uint32_t Linear(uint16_t segment, uint16_t offset) {
+constexpr uint32_t Linear(uint16_t segment, uint16_t offset) {
   return (static_cast<uint32_t>(segment) << 4) + offset;
 }
+
+constexpr uint32_t kVideoLinear = Linear(kVideoSegment, 0);
+constexpr uint32_t kBiosDataLinear = Linear(kBiosDataSegment, 0);
 
 }  // namespace
 
@@ -204,20 +204,15 @@ void Machine::Poke(uint16_t segment, uint16_t offset, uint8_t value) {
   }
 }
 
-void Machine::PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
-  Poke(segment, offset, value & 0xFF);
-  Poke(segment, static_cast<uint16_t>(offset + 1), value >> 8);
-}
-
 void Machine::Interrupt(uint8_t number, Registers& regs) {
-  if (number == 0x10) {
+  if (number == kVideoBiosInterrupt) {
     trace_.Record(TraceKind::kVideoBios, regs.ax, regs.bx);
     if (videoBios_.Call(regs)) {
       ++versions_.planes;
       ++versions_.palette;
       Changed();
     }
-  } else if (number == 0x33) {
+  } else if (number == kMouseInterrupt) {
     const Registers in = regs;
     if (mouse_.Call(regs)) {
       ++versions_.pointer;
@@ -233,14 +228,23 @@ void Machine::KeyboardByte(uint8_t byte) {
   Changed();
 }
 
+void Machine::SendKey(int code, bool release) {
+  if (code > 0xFF) KeyboardByte(static_cast<uint8_t>(code >> 8));
+  KeyboardByte(static_cast<uint8_t>((code & 0x7F) | (release ? 0x80 : 0)));
+}
+
 void Machine::KeyEvent(int code, bool release) {
+  const bool changed = release ? heldKeys_.erase(code) > 0 : heldKeys_.insert(code).second;
+  if (changed) SendKey(code, release);
+}
+
+void Machine::ScriptedKeyEvent(int code, bool release) {
   if (release) {
     heldKeys_.erase(code);
   } else {
     heldKeys_.insert(code);
   }
-  if (code > 0xFF) KeyboardByte(static_cast<uint8_t>(code >> 8));
-  KeyboardByte(static_cast<uint8_t>((code & 0x7F) | (release ? 0x80 : 0)));
+  SendKey(code, release);
 }
 
 void Machine::MouseMotion(int dx, int dy) {
@@ -270,7 +274,7 @@ void Machine::MouseButton(int button, bool down) {
 void Machine::FocusLost() {
   const std::set<int> held = std::move(heldKeys_);
   heldKeys_.clear();
-  for (int code : held) KeyEvent(code, true);
+  for (int code : held) SendKey(code, true);
   for (int button = 0; button < 3; ++button) MouseButton(button, false);
 }
 
@@ -289,9 +293,6 @@ uint8_t PeekByte(uint16_t segment, uint16_t offset) {
 }
 void PokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
   CurrentMachine().Poke(segment, offset, value);
-}
-void PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
-  CurrentMachine().PokeWord(segment, offset, value);
 }
 void Interrupt(uint8_t number, Registers& regs) {
   CurrentMachine().Interrupt(number, regs);

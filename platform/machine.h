@@ -60,12 +60,15 @@ class Machine {
   void OutWord(uint16_t port, uint16_t value);
   uint8_t Peek(uint16_t segment, uint16_t offset);
   void Poke(uint16_t segment, uint16_t offset, uint8_t value);
-  void PokeWord(uint16_t segment, uint16_t offset, uint16_t value);
   void Interrupt(uint8_t number, Registers& regs);
 
   // The host's side. A key down or up by its set-1 code; an extended key (E0xxh) sends its E0
-  // prefix first.
+  // prefix first. The machine keeps which keys are down: a press of a key already down (the
+  // host's auto-repeat; the port keeps the make code while a key is held) and a release of a key
+  // not down (its press went to the host, not the machine) change nothing.
   void KeyEvent(int code, bool release);
+  // The same, with every press and release reaching the port as given: scripted input.
+  void ScriptedKeyEvent(int code, bool release);
   // Pointer motion in pixels, counted as the driver counts mickeys; or an absolute place.
   void MouseMotion(int dx, int dy);
   void MouseMoveTo(int x, int y);
@@ -98,6 +101,7 @@ class Machine {
   void WaitForInput();
   void RetraceStarted(uint64_t frame);
   void KeyboardByte(uint8_t byte);
+  void SendKey(int code, bool release);
   void WriteDisplay(uint16_t offset, uint8_t value);
   void Changed() { ++activity_; }
 

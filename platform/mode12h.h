@@ -6,6 +6,9 @@
 
 namespace platform {
 
+// Display memory's segment: the planes as the program addresses them (vga_memory.h).
+inline constexpr uint16_t kVideoSegment = 0xA000;
+
 inline constexpr uint16_t kScreenWidth = 640;
 inline constexpr uint16_t kScreenHeight = 480;
 inline constexpr uint16_t kBytesPerRow = kScreenWidth / 8;

@@ -8,11 +8,11 @@ namespace platform {
 void MouseDriver::Reset() {
   counter_ = -1;
   minX_ = 0;
-  maxX_ = 639;
+  maxX_ = kScreenWidth - 1;
   minY_ = 0;
-  maxY_ = 479;
-  x_ = 320;
-  y_ = 240;
+  maxY_ = kScreenHeight - 1;
+  x_ = kScreenWidth / 2;
+  y_ = kScreenHeight / 2;
 }
 
 bool MouseDriver::Clamp() {

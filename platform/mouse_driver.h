@@ -11,6 +11,8 @@
 // The pointer is drawn by the front end over the screen, never into display memory.
 #include <cstdint>
 
+#include "platform/mode12h.h"
+
 namespace platform {
 
 struct Registers {
@@ -19,7 +21,7 @@ struct Registers {
 
 class MouseDriver {
  public:
-  explicit MouseDriver(bool present) : present_(present) {}
+  explicit MouseDriver(bool present) : present_(present) { Reset(); }
 
   // Returns true when the call changed what the driver shows or reports.
   bool Call(Registers& regs);
@@ -42,9 +44,10 @@ class MouseDriver {
   bool Clamp();
 
   bool present_;
-  int counter_ = -1;
-  int x_ = 320, y_ = 240;
-  int minX_ = 0, maxX_ = 639, minY_ = 0, maxY_ = 479;
+  // Set by Reset: hidden, centred, the whole screen as the range.
+  int counter_ = 0;
+  int x_ = 0, y_ = 0;
+  int minX_ = 0, maxX_ = 0, minY_ = 0, maxY_ = 0;
   uint8_t buttons_ = 0;
 };
 

@@ -107,7 +107,7 @@ void RunError(int code, Here here) {
   char number[8];
   std::snprintf(number, sizeof number, "%03d", code);
   m.runTime.WriteErr("Runtime error " + std::string(number) + " at " + PlaceName(here) + ".\n");
-  throw ProgramEnd{code};
+  throw ProgramEnd{code, true};
 }
 
 namespace {

@@ -13,9 +13,10 @@ namespace platform {
 
 inline constexpr int kHeapOverflow = 203;
 
-// Thrown to end the program; whoever runs the program catches it and takes the exit code.
+// Thrown to end the program; the run (run.h) catches it and takes the exit code.
 struct ProgramEnd {
   int exitCode;
+  bool runError = false;  // a run-time error, whose line is on the error output
 };
 
 // The run time's own records, kept by the machine.

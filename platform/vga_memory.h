@@ -9,7 +9,6 @@
 
 namespace platform {
 
-inline constexpr uint16_t kVideoSegment = 0xA000;
 inline constexpr uint32_t kPlaneMemory = 0x10000;
 
 struct VgaMemory {

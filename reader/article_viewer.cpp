@@ -31,10 +31,11 @@ void ShowArticlePage(TextBlock block, uint16_t page) {
 
 }  // namespace
 
-uint16_t CutArticlePages(TextBlock block, std::span<uint32_t, kArticlePageSlots + 1> pageStart) {
+ArticleCut CutArticlePages(TextBlock block) {
+  ArticleCut cut;
   uint32_t pos = 0;
   uint16_t k = 1;
-  pageStart[1] = 0;
+  cut.pageStart[1] = 0;
   while (true) {
     int n = 0;
     while (true) {
@@ -48,19 +49,16 @@ uint16_t CutArticlePages(TextBlock block, std::span<uint32_t, kArticlePageSlots 
     }
     if (pos >= block.size || k == kArticlePageSlots) break;
     ++k;
-    pageStart[k] = pos;
+    cut.pageStart[k] = pos;
   }
-  return k;
-}
-
-ArticleCut CutArticlePages(TextBlock block) {
-  ArticleCut cut;
-  cut.pageCount = CutArticlePages(block, cut.pageStart);
+  cut.pageCount = k;
   return cut;
 }
 
 void CutArticle(TextBlock block) {
-  articlePageCount = CutArticlePages(block, articlePageStart);
+  const ArticleCut cut = CutArticlePages(block);
+  articlePageStart = cut.pageStart;
+  articlePageCount = cut.pageCount;
 }
 
 void ShowArticle(uint16_t& entry) {

@@ -2,7 +2,6 @@
 // The article viewer: one article, two columns of 20 lines per screen page.
 #include <array>
 #include <cstdint>
-#include <span>
 
 #include "container/container.h"
 
@@ -21,9 +20,7 @@ struct ArticleCut {
   std::array<uint32_t, kArticlePageSlots + 1> pageStart{};
   uint16_t pageCount = 0;
 };
-// The page starts into `pageStart` (slots 1..); returns the page count. The viewer cuts into its
-// own tables, the tools into an ArticleCut.
-uint16_t CutArticlePages(TextBlock block, std::span<uint32_t, kArticlePageSlots + 1> pageStart);
+// The cut itself, touching nothing else: the viewer and the tools both take it from here.
 ArticleCut CutArticlePages(TextBlock block);
 // Cuts an article into screen pages: the cut above, into articlePageStart and articlePageCount.
 void CutArticle(TextBlock block);

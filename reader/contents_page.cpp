@@ -74,8 +74,8 @@ void MoveBar(uint16_t& selected, int step, uint8_t code, uint8_t key, uint16_t x
 
 }  // namespace
 
-ContentsCount CutContentsPages(TextBlock block, std::span<uint16_t, kEntrySlots + 1> entryLine,
-                               std::span<ContentsPageRecord, kContentsPageSlots + 1> pages) {
+ContentsCut CutContentsPages(TextBlock block) {
+  ContentsCut cut;
   uint32_t pos = 0;
   uint32_t line = 0;
   uint32_t entry = 1;
@@ -84,7 +84,7 @@ ContentsCount CutContentsPages(TextBlock block, std::span<uint16_t, kEntrySlots 
     ContentsPageRecord record{static_cast<uint16_t>(entry), 0, pos};
     while (true) {
       if (IsContentsEntry(block, pos)) {
-        if (entry <= kEntrySlots) entryLine[entry] = static_cast<uint16_t>(line);
+        if (entry <= kEntrySlots) cut.entryLine[entry] = static_cast<uint16_t>(line);
         ++entry;
       }
       pos = ScanLine(block, pos).next;
@@ -92,26 +92,21 @@ ContentsCount CutContentsPages(TextBlock block, std::span<uint16_t, kEntrySlots 
       if (line % kGridRows == 0 || pos >= block.size) break;
     }
     record.lastEntry = static_cast<uint16_t>(entry - 1);
-    if (p <= kContentsPageSlots) pages[p] = record;
+    if (p <= kContentsPageSlots) cut.pages[p] = record;
     ++p;
     if (pos >= block.size) break;
   }
-  return {static_cast<uint16_t>(p - 1 > kContentsPageSlots ? kContentsPageSlots : p - 1),
-          entry - 1};
-}
-
-ContentsCut CutContentsPages(TextBlock block) {
-  ContentsCut cut;
-  const ContentsCount count = CutContentsPages(block, cut.entryLine, cut.pages);
-  cut.pageCount = count.pageCount;
-  cut.entries = count.entries;
+  cut.pageCount = static_cast<uint16_t>(p - 1 > kContentsPageSlots ? kContentsPageSlots : p - 1);
+  cut.entries = entry - 1;
   return cut;
 }
 
 uint32_t CutContents(TextBlock block) {
-  const ContentsCount count = CutContentsPages(block, entryLine, contentsPages);
-  contentsPageCount = count.pageCount;
-  return count.entries;
+  const ContentsCut cut = CutContentsPages(block);
+  entryLine = cut.entryLine;
+  contentsPages = cut.pages;
+  contentsPageCount = cut.pageCount;
+  return cut.entries;
 }
 
 void ShowContents() {

@@ -3,7 +3,6 @@
 // entry, and the program's main loop.
 #include <array>
 #include <cstdint>
-#include <span>
 
 #include "container/container.h"
 
@@ -31,16 +30,9 @@ struct ContentsCut {
   uint16_t pageCount = 0;
   uint32_t entries = 0;
 };
-// The cut into the tables given; returns the page count and the entries found. The contents
-// page cuts into its own tables, the tools into a ContentsCut.
-struct ContentsCount {
-  uint16_t pageCount = 0;
-  uint32_t entries = 0;
-};
-ContentsCount CutContentsPages(TextBlock block, std::span<uint16_t, kEntrySlots + 1> entryLine,
-                               std::span<ContentsPageRecord, kContentsPageSlots + 1> pages);
+// The cut itself, touching nothing else: the contents page and the tools both take it from here.
 ContentsCut CutContentsPages(TextBlock block);
-// The cut above into entryLine, contentsPages and contentsPageCount; returns the entries found.
+// The cut into entryLine, contentsPages and contentsPageCount; returns the entries found.
 uint32_t CutContents(TextBlock block);
 // The main loop; returns when the user leaves with Esc or the right button. Ends the program
 // when the contents do not hold exactly 31 entries.

@@ -5,14 +5,10 @@
 #include <cstdint>
 
 #include "container/container.h"
-#include "screen/furniture.h"
+#include "screen/screen_layout.h"
 
 inline constexpr uint8_t kPageBreakByte = 1;
 inline constexpr uint8_t kEntryByte = ' ';
-inline constexpr int kGridRows = 20;
-inline constexpr uint16_t kGridTop = kTextAreaTop;
-inline constexpr uint16_t kLeftColumnX = 8;
-inline constexpr uint16_t kRightColumnX = 328;
 
 struct LineScan {
   uint32_t end;   // first position past the line's characters

@@ -1,10 +1,11 @@
 #include "screen/furniture.h"
 
+#include "platform/pc.h"
 #include "screen/vga.h"
 
 namespace {
 
-constexpr uint16_t kBytesPerRow = 80;
+using platform::kBytesPerRow;
 constexpr uint8_t kPlane0 = 0x01, kPlane1 = 0x02, kPlane2 = 0x04, kPlanes012 = 0x07,
                   kAllPlanes = 0x0F;
 

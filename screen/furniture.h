@@ -3,13 +3,7 @@
 // and the highlight bar over one text line.
 #include <cstdint>
 
-inline constexpr uint16_t kTextAreaTop = 108;  // pixel rows 108..427
-inline constexpr uint16_t kTextAreaRows = 320;
-inline constexpr uint16_t kIndicatorTop = 87;       // pixel rows 87..89
-inline constexpr uint16_t kIndicatorFirstByte = 2;  // byte columns 2..77
-inline constexpr uint16_t kIndicatorBytes = 76;
-inline constexpr uint16_t kBarFirstByte = 5;  // byte columns 5..68
-inline constexpr uint16_t kBarLastByte = 68;
+#include "screen/screen_layout.h"
 
 // Plane 0 of pixel rows 108..427 set to 0.
 void ClearTextArea();

@@ -1,11 +1,12 @@
 #include "screen/glyphs.h"
 
+#include "platform/pc.h"
 #include "screen/vga.h"
 
 GlyphTable glyphTable{};
 
 namespace {
-constexpr uint16_t kBytesPerRow = 80;
+using platform::kBytesPerRow;
 constexpr uint8_t kCarriageReturn = 13;
 }  // namespace
 

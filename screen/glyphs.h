@@ -4,9 +4,10 @@
 #include <array>
 #include <cstdint>
 
+#include "screen/screen_layout.h"
+
 inline constexpr int kFirstGlyph = 32;
 inline constexpr int kGlyphCount = 224;
-inline constexpr int kGlyphHeight = 16;
 
 // Entry c - 32 holds character c: 16 rows, top first, most significant bit leftmost.
 using GlyphTable = std::array<std::array<uint8_t, kGlyphHeight>, kGlyphCount>;

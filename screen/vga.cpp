@@ -4,8 +4,8 @@
 
 namespace {
 
-constexpr uint8_t kVideoBiosInterrupt = 0x10;
-constexpr uint16_t kVideoSegment = 0xA000;
+using platform::kVideoBiosInterrupt;
+using platform::kVideoSegment;
 constexpr uint16_t kSequencerIndex = 0x3C4;
 constexpr uint16_t kGraphicsIndex = 0x3CE;
 constexpr uint16_t kDacWriteIndex = 0x3C8;
@@ -62,10 +62,6 @@ void WaitRetraceEnd() {
 
 void WriteVideoByte(uint16_t offset, uint8_t value) {
   platform::PokeByte(kVideoSegment, offset, value);
-}
-
-void WriteVideoWord(uint16_t offset, uint16_t value) {
-  platform::PokeWord(kVideoSegment, offset, value);
 }
 
 uint8_t ReadVideoByte(uint16_t offset) {

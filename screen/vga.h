@@ -20,5 +20,4 @@ void WaitRetraceStart();
 void WaitRetraceEnd();
 
 void WriteVideoByte(uint16_t offset, uint8_t value);
-void WriteVideoWord(uint16_t offset, uint16_t value);
 uint8_t ReadVideoByte(uint16_t offset);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the reader for the web into build-web/site/: index.html, reader.js, zintal.js,
-# zintal.wasm, the built-in issue (zintal01.dat, the last 145,577 bytes of the native build's
-# zintal01.exe), the web app manifest, its icons (from the program's icon) and the service
+# zintal.wasm, the built-in issue (zintal01.dat: the native build's zintal01.exe without
+# the reader in front of it, the issue's data alone), the web app manifest, its icons (from the program's icon) and the service
 # worker sw.js, which names this build by its files' digest. `scripts/web.sh serve [PORT]`
 # then serves the folder on 127.0.0.1.
 #
@@ -25,9 +25,10 @@ font_rom="$native/generated/font_rom.cpp"
 [ -f "$font_rom" ] || cmake --build "$native" -j"$jobs" --target zintal_platform >/dev/null
 
 # The program, the machine and the page's front end, in wasm.
-if [ ! -f "$out/wasm/CMakeCache.txt" ]; then
-  emcmake cmake -S "$root/frontends/web" -B "$out/wasm" \
-    -DZINTAL_FONT_ROM="$font_rom" >/dev/null
+# Configured as the web preset configures it: the top folder, with emscripten's toolchain.
+if ! grep -qx "CMAKE_HOME_DIRECTORY:INTERNAL=$root" "$out/wasm/CMakeCache.txt" 2>/dev/null; then
+  rm -rf "$out/wasm"
+  emcmake cmake -S "$root" -B "$out/wasm" -DZINTAL_FONT_ROM="$font_rom" >/dev/null
 fi
 cmake --build "$out/wasm" -j"$jobs"
 
@@ -36,7 +37,8 @@ page="$root/frontends/web/page"
 site="$out/site"
 cp "$page/index.html" "$page/reader.js" "$page/manifest.webmanifest" "$site/"
 cp "$out/wasm/zintal.js" "$out/wasm/zintal.wasm" "$site/"
-tail -c 145577 "$native/zintal01.exe" >"$site/zintal01.dat"
+reader_bytes=$(stat -c %s "$native/zintal-reader")
+tail -c +$((reader_bytes + 1)) "$native/zintal01.exe" >"$site/zintal01.dat"
 
 # The icons: the program's 64-pixel icon, enlarged by whole pixels; the maskable one keeps it
 # inside the middle of a square of its own background.

@@ -11,9 +11,10 @@ using frontend::Button;
 using frontend::KeyDown;
 using frontend::KeyUp;
 using frontend::PointerTo;
-using frontend::RunResult;
 using frontend::ScriptEvent;
 using frontend::Tap;
+using platform::Ending;
+using platform::StopReason;
 using platform::TraceKind;
 using testing_support::BarRow;
 using testing_support::Harness;
@@ -49,13 +50,13 @@ TEST(Contents, EntryCountCheck) {
     testing_support::SetBlock(issue, 0, testing_support::ContentsText(c.entries));
     Harness h(issue, Quiet());
     const auto outcome = h.Run();
-    EXPECT_EQ(outcome.result, RunResult::kExited);
+    EXPECT_EQ(outcome.ending, Ending::kExited);
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_EQ(h.U().runTime.ConsoleOut(), c.line);
     EXPECT_TRUE(h.M().Screen().GraphicsMode()) << "no shutdown after the check fails";
   }
   Harness h;
-  EXPECT_EQ(h.Run().result, RunResult::kWaitingForInput) << "31 entries pass";
+  EXPECT_EQ(h.Run().stop, StopReason::kInputUsedUp) << "31 entries pass";
   EXPECT_EQ(ScreenLine(h, 8, 0), "HEADING");
   EXPECT_EQ(ScreenLine(h, 8, 1), " Entry 1");
   EXPECT_EQ(BarRow(h), 1);
@@ -152,7 +153,7 @@ TEST(Contents, NoTurnBeforeTheFirstOrAfterTheLastPage) {
 TEST(Contents, EscLeavesAndShutsDown) {
   Harness h;
   const auto outcome = h.Run(Tap(kEsc));
-  EXPECT_EQ(outcome.result, RunResult::kExited);
+  EXPECT_EQ(outcome.ending, Ending::kExited);
   EXPECT_EQ(outcome.exitCode, 0);
   EXPECT_FALSE(h.M().Screen().GraphicsMode());
   Harness right;

@@ -154,7 +154,7 @@ TEST(Limits, FilesOfTwoAndFourGiB) {
     testing_support::Harness h(testing_support::Quiet(), true);
     fs::create_symlink(tail, h.Dir() / "zintal01.exe");
     const auto outcome = h.Run(frontend::Tap(0x01));
-    EXPECT_EQ(outcome.result, frontend::RunResult::kExited);
+    EXPECT_EQ(outcome.ending, platform::Ending::kExited);
     EXPECT_EQ(outcome.exitCode, 0) << h.M().ConsoleOut() << h.M().ConsoleErr();
   }
   // The tools read the data at the end, however far it is.

@@ -1,6 +1,8 @@
 // The emulated machine's units, driven as the program drives them.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "platform/font_rom.h"
@@ -47,6 +49,63 @@ TEST(Keyboard, FullBufferDropsKeys) {
     h.U().KeyboardByte(0x9E);
   }
   EXPECT_EQ(h.U().bda.KeysBuffered(), 15);
+}
+
+// The bytes the keyboard controller received, in order.
+std::vector<uint32_t> KeyBytes(const Harness& h) {
+  std::vector<uint32_t> bytes;
+  for (const auto& e : h.Events(platform::TraceKind::kInput)) {
+    if (e.a == static_cast<uint32_t>(platform::InputKind::kKeyByte)) bytes.push_back(e.b);
+  }
+  return bytes;
+}
+
+TEST(Keyboard, HostRepeatsAndReleasesWithoutAPressChangeNothing) {
+  Harness h(Quiet(), true);
+  h.M().KeyEvent(testing_support::kDown, true);  // its press went to the host
+  h.M().KeyEvent(testing_support::kDown, false);
+  h.M().KeyEvent(testing_support::kDown, false);  // the host's auto-repeat
+  h.M().KeyEvent(testing_support::kDown, true);
+  EXPECT_EQ(KeyBytes(h), (std::vector<uint32_t>{0xE0, 0x50, 0xE0, 0xD0}));
+  // Scripted input reaches the port as given: a release alone sends its break code.
+  h.M().ScriptedKeyEvent(testing_support::kEsc, true);
+  h.M().ScriptedKeyEvent(testing_support::kEnter, false);
+  h.M().ScriptedKeyEvent(testing_support::kEnter, false);
+  h.M().FocusLost();  // the scripted press is held too, and comes up
+  EXPECT_EQ(KeyBytes(h), (std::vector<uint32_t>{0xE0, 0x50, 0xE0, 0xD0, 0x81, 0x1C, 0x1C, 0x9C}));
+}
+
+TEST(Run, EveryEndingIsOneOutcome) {
+  {
+    Harness h(Quiet(), true);
+    const auto outcome = h.Run({}, [] { platform::RunError(100); });
+    EXPECT_EQ(outcome.ending, platform::Ending::kExited);
+    EXPECT_TRUE(outcome.runError);
+    EXPECT_EQ(outcome.exitCode, 100);
+    EXPECT_EQ(outcome.consoleErr.find("Runtime error 100 at "), 0u) << outcome.consoleErr;
+    EXPECT_FALSE(outcome.stop);
+  }
+  {
+    Harness h(Quiet(), true);
+    const auto outcome = h.Run({}, [] {
+      platform::WriteLine("bye");
+      platform::Halt(3);
+    });
+    EXPECT_EQ(outcome.ending, platform::Ending::kExited);
+    EXPECT_FALSE(outcome.runError);
+    EXPECT_EQ(outcome.exitCode, 3);
+    EXPECT_EQ(outcome.consoleOut, "bye\n");
+  }
+  {
+    Harness h(Quiet(), true);
+    h.Front().frameLimit = 10;
+    const auto outcome = h.Run({}, [] {
+      while (true) WaitRetraceStart();
+    });
+    EXPECT_EQ(outcome.ending, platform::Ending::kStopped);
+    EXPECT_EQ(outcome.stop, platform::StopReason::kFrameLimit);
+    EXPECT_EQ(outcome.frames, 11u);
+  }
 }
 
 TEST(Mouse, CounterRangeAndButtons) {
@@ -144,10 +203,6 @@ TEST(Vga, MapMaskReadMapAndWordWrites) {
       }
     }
   }
-  SetMapMask(0x0F);
-  WriteVideoWord(200, 0xBBAA);
-  EXPECT_EQ(planes[2][200], 0xAA);
-  EXPECT_EQ(planes[2][201], 0xBB);
   planes[3][300] = 0x5A;
   SetReadMap(3);
   EXPECT_EQ(ReadVideoByte(300), 0x5A);

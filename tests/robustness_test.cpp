@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <optional>
 #include <set>
 
 #include "tests/test_support.h"
@@ -18,15 +19,17 @@ namespace {
 
 using frontend::KeyDown;
 using frontend::KeyUp;
-using frontend::RunResult;
 using frontend::ScriptEvent;
 using frontend::Tap;
+using platform::Ending;
+using platform::StopReason;
 using testing_support::Harness;
 using testing_support::Quiet;
 using When = ScriptEvent::When;
 
 struct Outcome {
-  RunResult result;
+  Ending ending;
+  std::optional<StopReason> stop;
   int exitCode;
   std::string out, err;
 };
@@ -38,10 +41,11 @@ Outcome RunOn(const std::vector<uint8_t>* file, std::vector<ScriptEvent> script,
   const auto outcome = h.Run(std::move(script));
   EXPECT_EQ(h.M().OffscreenWrites(), 0u);
   EXPECT_TRUE(h.U().runTime.HeapFaults().empty());
-  if (outcome.result == RunResult::kExited && outcome.exitCode == 0) {
+  if (outcome.ending == Ending::kExited && outcome.exitCode == 0) {
     EXPECT_EQ(h.U().runTime.BlocksInUse(), 0u) << "an orderly end gives every block back";
   }
-  return {outcome.result, outcome.exitCode, h.U().runTime.ConsoleOut(), h.U().runTime.ConsoleErr()};
+  return {outcome.ending, outcome.stop, outcome.exitCode, h.U().runTime.ConsoleOut(),
+          h.U().runTime.ConsoleErr()};
 }
 
 std::vector<uint8_t> Container(const IssueData& issue) {
@@ -171,7 +175,7 @@ TEST(BadInput, FilesForTheReaderAndEveryTool) {
       Harness h(Quiet(), true);
       c.make(h.Dir() / "zintal01.exe", whole);
       const auto outcome = h.Run(frontend::Tap(0x01));
-      EXPECT_EQ(outcome.result, RunResult::kExited);
+      EXPECT_EQ(outcome.ending, Ending::kExited);
       if (c.readerExit >= 0) {
         EXPECT_EQ(outcome.exitCode, c.readerExit);
       }
@@ -250,7 +254,7 @@ TEST(BadInput, PictureStreams) {
     issue.mainStream.resize(kMainRegionBytes);
     auto file = Container(issue);
     const Outcome o = RunOn(&file, Tap(0x01));
-    EXPECT_EQ(o.result, RunResult::kExited) << c.name;
+    EXPECT_EQ(o.ending, Ending::kExited) << c.name;
     EXPECT_EQ(o.exitCode, 0) << c.name;
   }
 }
@@ -308,14 +312,14 @@ TEST(BadInput, StrangeBlocks) {
   script.push_back(KeyDown(0xE04D));
   script.push_back(KeyUp(0xE04D, When::kFramesAfter, 205 * 22));
   const auto outcome = h.Run(script);
-  EXPECT_EQ(outcome.result, RunResult::kWaitingForInput);
+  EXPECT_EQ(outcome.stop, StopReason::kInputUsedUp);
   EXPECT_EQ(h.M().OffscreenWrites(), 0u);
   // Page 200 of 200: the indicator's last segment ends at byte column 77.
   EXPECT_EQ(h.Pixel(623, 88), 6);
   EXPECT_EQ(testing_support::ScreenLine(h, 8, 0), "a");
 
   const Outcome o = RunOn(&file, {});
-  EXPECT_EQ(o.result, RunResult::kWaitingForInput);
+  EXPECT_EQ(o.stop, StopReason::kInputUsedUp);
 }
 
 }  // namespace

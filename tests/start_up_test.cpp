@@ -16,7 +16,7 @@
 
 namespace {
 
-using frontend::RunResult;
+using platform::Ending;
 using platform::TraceKind;
 using testing_support::Harness;
 using testing_support::Quiet;
@@ -50,7 +50,7 @@ TEST(StartUp, OrderCountsAndFrames) {
   for (bool mouse : {true, false}) {
     Harness h(testing_support::DefaultIssue(), Quiet(mouse));
     const auto outcome = h.Run({}, &StartUpAndShutDown);
-    ASSERT_EQ(outcome.result, RunResult::kExited);
+    ASSERT_EQ(outcome.ending, Ending::kExited);
     EXPECT_EQ(outcome.exitCode, 0);
     const auto& events = h.U().trace.Events();
 
@@ -110,7 +110,7 @@ TEST(StartUp, OrderCountsAndFrames) {
 
 TEST(StartUp, MainScreenCaptureMatchesThePictureAtFullLevel) {
   Harness h(testing_support::DefaultIssue(), Quiet());
-  ASSERT_EQ(h.Run({}, &StartUpOnly).result, RunResult::kExited);
+  ASSERT_EQ(h.Run({}, &StartUpOnly).ending, Ending::kExited);
   auto& screen = h.Front().Screen();
   const std::filesystem::path png = h.Dir() / "main.png";
   ASSERT_EQ(image::WriteIndexedPng(png, 640, 480, screen.Indices(), screen.Colours()), "");
@@ -149,7 +149,7 @@ TEST(StartUp, ContainerFailuresEndWithTheRunTimeError) {
     if (name == "shorter than its data")
       testing_support::WriteFile(file, std::vector<uint8_t>(5000, 1));
     const auto outcome = h.Run({});
-    EXPECT_EQ(outcome.result, RunResult::kExited) << name;
+    EXPECT_EQ(outcome.ending, Ending::kExited) << name;
     EXPECT_EQ(outcome.exitCode, c.exitCode) << name;
     char expected[64];
     std::snprintf(expected, sizeof expected, "Runtime error %03d at %s.\n", c.exitCode, c.place);

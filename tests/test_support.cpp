@@ -138,25 +138,22 @@ Harness::Harness(platform::MachineConfig config, bool) {
 }
 
 Harness::~Harness() {
-  machine_.reset();
+  run_.reset();
 }
 
 void Harness::Start(platform::MachineConfig config) {
   config.currentDirectory = dir_.Path();
-  machine_ = std::make_unique<platform::Machine>(frontEnd_, config);
-  frontEnd_.Attach(*machine_);
+  run_ = std::make_unique<platform::Run>(frontEnd_, config);
 }
 
-frontend::RunOutcome Harness::Run(std::vector<frontend::ScriptEvent> script, void (*program)()) {
+platform::RunOutcome Harness::Run(std::vector<frontend::ScriptEvent> script, void (*program)()) {
   frontEnd_.SetScript(std::move(script));
-  machine_->MakeCurrent();
-  return frontend::RunHeadless(
-      *machine_, program ? program : [] { app::main(); });
+  return run_->Execute(program ? program : app::main);
 }
 
 std::vector<platform::TraceEvent> Harness::Events(platform::TraceKind kind) const {
   std::vector<platform::TraceEvent> found;
-  for (const auto& e : platform::MachineInternals(*machine_).trace.Events()) {
+  for (const auto& e : U().trace.Events()) {
     if (e.kind == kind) found.push_back(e);
   }
   return found;
@@ -168,14 +165,16 @@ std::vector<platform::TraceEvent> Harness::Events(platform::TraceKind kind) cons
 
 namespace testing_support {
 
+using platform::kBytesPerRow;
+
 std::string ScreenLine(const Harness& h, int x, int row, int cells) {
   std::string text;
   const auto& plane0 = h.M().Screen().Memory().planes[0];
   for (int cell = 0; cell < cells; ++cell) {
     std::array<uint8_t, 16> rows{};
-    const int offset = (108 + 16 * row) * 80 + x / 8 + cell;
-    if (x / 8 + cell >= 80) break;
-    for (int k = 0; k < 16; ++k) rows[k] = plane0[offset + 80 * k];
+    const int offset = (kGridTop + kGlyphHeight * row) * kBytesPerRow + x / 8 + cell;
+    if (x / 8 + cell >= kBytesPerRow) break;
+    for (int k = 0; k < kGlyphHeight; ++k) rows[k] = plane0[offset + kBytesPerRow * k];
     char found = '?';
     // Under the highlight bar the cell is inverted.
     for (bool inverted : {false, true}) {
@@ -200,8 +199,8 @@ std::string ScreenLine(const Harness& h, int x, int row, int cells) {
 
 int BarRow(const Harness& h) {
   const auto& plane0 = h.M().Screen().Memory().planes[0];
-  for (int row = 0; row < 20; ++row) {
-    if (plane0[(108 + 16 * row) * 80 + 60] == 0xFF) return row;
+  for (int row = 0; row < kGridRows; ++row) {
+    if (plane0[(kGridTop + kGlyphHeight * row) * kBytesPerRow + 60] == 0xFF) return row;
   }
   return -1;
 }

@@ -12,6 +12,7 @@
 #include "platform/keyboard_keys.h"
 #include "platform/machine.h"
 #include "platform/machine_internals.h"
+#include "platform/run.h"
 
 namespace testing_support {
 
@@ -68,24 +69,24 @@ class Harness {
   explicit Harness(platform::MachineConfig config, bool noContainer);
   ~Harness();
 
-  frontend::RunOutcome Run(std::vector<frontend::ScriptEvent> script = {},
+  platform::RunOutcome Run(std::vector<frontend::ScriptEvent> script = {},
                            void (*program)() = nullptr);
-  platform::Machine& M() { return *machine_; }
-  const platform::Machine& M() const { return *machine_; }
+  platform::Machine& M() { return run_->M(); }
+  const platform::Machine& M() const { return run_->M(); }
   // The machine's units, to set up and inspect.
-  platform::MachineInternals U() const { return platform::MachineInternals(*machine_); }
+  platform::MachineInternals U() const { return platform::MachineInternals(run_->M()); }
   frontend::HeadlessFrontEnd& Front() { return frontEnd_; }
   const std::filesystem::path& Dir() const { return dir_.Path(); }
   std::vector<platform::TraceEvent> Events(platform::TraceKind kind) const;
   // Colour index of a screen pixel as the planes hold it.
-  uint8_t Pixel(int x, int y) const { return machine_->Screen().Memory().PixelIndex(x, y); }
+  uint8_t Pixel(int x, int y) const { return M().Screen().Memory().PixelIndex(x, y); }
 
  private:
   void Start(platform::MachineConfig config);
 
   TempDir dir_;
   frontend::HeadlessFrontEnd frontEnd_;
-  std::unique_ptr<platform::Machine> machine_;
+  std::unique_ptr<platform::Run> run_;
 };
 
 }  // namespace testing_support

@@ -9,6 +9,7 @@
 #include "frontends/sdl/viewport.h"
 #include "platform/machine.h"
 #include "platform/machine_internals.h"
+#include "platform/run.h"
 #include "screen/palette.h"
 
 namespace {
@@ -99,12 +100,11 @@ class WindowTest : public ::testing::Test {
     platform::MachineConfig config;
     config.echoConsole = false;
     config.trace = true;
-    machine_ = std::make_unique<platform::Machine>(window_, config);
-    window_.Attach(*machine_);
+    run_ = std::make_unique<platform::Run>(window_, config);
   }
   std::vector<int> KeyBytes() const {
     std::vector<int> bytes;
-    for (const auto& e : platform::MachineInternals(*machine_).trace.Events()) {
+    for (const auto& e : platform::MachineInternals(run_->M()).trace.Events()) {
       if (e.kind == platform::TraceKind::kInput &&
           e.a == static_cast<uint32_t>(platform::InputKind::kKeyByte))
         bytes.push_back(static_cast<int>(e.b));
@@ -126,7 +126,7 @@ class WindowTest : public ::testing::Test {
   }
 
   frontend::SdlFrontEnd window_;
-  std::unique_ptr<platform::Machine> machine_;
+  std::unique_ptr<platform::Run> run_;
 };
 
 TEST_F(WindowTest, KeysAutoRepeatAndFocusLoss) {
@@ -151,8 +151,8 @@ TEST_F(WindowTest, KeysAutoRepeatAndFocusLoss) {
 
 TEST_F(WindowTest, CapturingClickAlsoReachesTheReader) {
   platform::Registers reset{};  // the driver's reset, as the program makes it at start-up
-  platform::MachineInternals(*machine_).mouse.Call(reset);
-  const auto buttons = [&] { return platform::MachineInternals(*machine_).mouse.Buttons(); };
+  platform::MachineInternals(run_->M()).mouse.Call(reset);
+  const auto buttons = [&] { return platform::MachineInternals(run_->M()).mouse.Buttons(); };
   window_.Handle(Click(SDL_BUTTON_RIGHT, true));
   EXPECT_TRUE(window_.Captured());
   EXPECT_EQ(buttons(), 2) << "the capturing click is the reader's too";
@@ -174,6 +174,7 @@ class SlowPresenter : public platform::FrontEnd {
  public:
   uint64_t host = 0;
   int slowPresents = 1;
+  void Attach(platform::Machine&) override {}
   uint64_t HostTicks() override { return host; }
   void WaitUntil(uint64_t ticks) override { host = std::max(host, ticks); }
   void RetraceStarted(uint64_t) override {
@@ -187,10 +188,10 @@ TEST(Pacing, ASlowPresentLosesNoEmulatedTime) {
   platform::MachineConfig config;
   config.echoConsole = false;
   config.trace = true;
-  platform::Machine machine(front, config);
+  platform::Run run(front, config);
   FadePalette(FadeMode::kIntroIn);
   int retraces = 0;
-  for (const auto& e : platform::MachineInternals(machine).trace.Events())
+  for (const auto& e : platform::MachineInternals(run.M()).trace.Events())
     retraces += e.kind == platform::TraceKind::kRetraceStart;
   EXPECT_EQ(retraces, 64);
   // The fade ends on the host clock's frame 63, as it would without the slow present.

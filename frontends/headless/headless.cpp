@@ -2,14 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/run_time.h"
-
 namespace frontend {
 
 namespace {
-
-struct ScriptUsedUp {};
-struct FrameLimitReached {};
 
 using platform::kTicksPerFrame;
 
@@ -45,10 +40,10 @@ void HeadlessFrontEnd::Deliver(const ScriptEvent& event) {
   using Kind = ScriptEvent::Kind;
   switch (event.kind) {
     case Kind::kKeyDown:
-      machine_->KeyEvent(event.a, false);
+      machine_->ScriptedKeyEvent(event.a, false);
       break;
     case Kind::kKeyUp:
-      machine_->KeyEvent(event.a, true);
+      machine_->ScriptedKeyEvent(event.a, true);
       break;
     case Kind::kPointerTo:
       machine_->MouseMoveTo(event.a, event.b);
@@ -90,32 +85,16 @@ void HeadlessFrontEnd::WaitUntil(uint64_t ticks) {
 
 void HeadlessFrontEnd::RetraceStarted(uint64_t frame) {
   if (onRetrace) onRetrace(frame);
-  if (frame > frameLimit) throw FrameLimitReached{};
+  if (frame > frameLimit) throw platform::StopRun{platform::StopReason::kFrameLimit};
 }
 
 uint64_t HeadlessFrontEnd::WaitForInput(uint64_t now) {
-  if (script_.empty()) throw ScriptUsedUp{};
+  if (script_.empty()) throw platform::StopRun{platform::StopReason::kInputUsedUp};
   // This poll found the program idle: an event waiting for that comes at the next frame.
   if (WaitsForIdle(script_.front())) {
     idleDueTick_ = now - now % kTicksPerFrame + kTicksPerFrame;
   }
   return std::max(DueTick(script_.front()), now + 1);
-}
-
-RunOutcome RunHeadless(platform::Machine& machine, void (*program)()) {
-  RunOutcome outcome;
-  try {
-    program();
-  } catch (const platform::ProgramEnd& end) {
-    outcome.result = RunResult::kExited;
-    outcome.exitCode = end.exitCode;
-  } catch (const ScriptUsedUp&) {
-    outcome.result = RunResult::kWaitingForInput;
-  } catch (const FrameLimitReached&) {
-    outcome.result = RunResult::kFrameLimit;
-  }
-  outcome.frames = machine.Frame();
-  return outcome;
 }
 
 }  // namespace frontend

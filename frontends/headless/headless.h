@@ -1,6 +1,7 @@
 #pragma once
 // The headless front end: virtual frames that cost no wall time, scripted input, and the screen
-// as the window would show it, for tests, previews and tools.
+// as the window would show it, for tests, previews and tools. It stops a run (platform/run.h)
+// when the script is used up and the program waits for input, or past the frame limit.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -14,22 +15,10 @@
 
 namespace frontend {
 
-enum class RunResult {
-  kExited,           // the program ended; exitCode holds its code
-  kWaitingForInput,  // the script was used up and the program sat waiting for input
-  kFrameLimit,       // the run passed its frame limit
-};
-
-struct RunOutcome {
-  RunResult result = RunResult::kExited;
-  int exitCode = 0;
-  uint64_t frames = 0;
-};
-
 class HeadlessFrontEnd : public platform::FrontEnd {
  public:
   HeadlessFrontEnd() = default;
-  void Attach(platform::Machine& machine) { machine_ = &machine; }
+  void Attach(platform::Machine& machine) override { machine_ = &machine; }
 
   void SetScript(std::vector<ScriptEvent> events);
   uint64_t frameLimit = 5'000'000;
@@ -61,8 +50,5 @@ class HeadlessFrontEnd : public platform::FrontEnd {
   uint64_t idleDueTick_ = kNever;
   platform::ScanOut scanOut_;
 };
-
-// Runs the program on the machine until it ends, the script runs out, or the frame limit.
-RunOutcome RunHeadless(platform::Machine& machine, void (*program)());
 
 }  // namespace frontend

@@ -6,10 +6,6 @@
 
 namespace frontend {
 
-namespace {
-constexpr int kWidth = platform::kScreenWidth, kHeight = platform::kScreenHeight;
-}
-
 void FramebufferPresenter::DrawableSize(int& width, int& height) const {
   SDL_GetWindowSizeInPixels(window_, &width, &height);
 }
@@ -27,9 +23,10 @@ void FramebufferPresenter::Present(const platform::ScanOut& frame, bool exposed)
     PresentWhole(frame, exposed, surface, place, scaling.whole);
     return;
   }
-  if (!sharp_ || sharp_->w != kWidth * scaling.whole) {
-    sharp_.reset(SDL_CreateRGBSurfaceWithFormat(0, kWidth * scaling.whole, kHeight * scaling.whole,
-                                                32, SDL_PIXELFORMAT_ARGB8888));
+  if (!sharp_ || sharp_->w != platform::kScreenWidth * scaling.whole) {
+    sharp_.reset(SDL_CreateRGBSurfaceWithFormat(0, platform::kScreenWidth * scaling.whole,
+                                                platform::kScreenHeight * scaling.whole, 32,
+                                                SDL_PIXELFORMAT_ARGB8888));
   }
   if (!sharp_) return;
   ScaleWhole(frame.Pixels().data(), scaling.whole, static_cast<uint32_t*>(sharp_->pixels),
@@ -55,13 +52,13 @@ void FramebufferPresenter::PresentWhole(const platform::ScanOut& frame, bool exp
               static_cast<size_t>(place.y) * (surface->pitch / 4) + place.x;
   const auto& changed = frame.ChangedRows();
   std::vector<SDL_Rect> spans;
-  for (int y = 0; y < kHeight;) {
+  for (int y = 0; y < platform::kScreenHeight;) {
     if (!changed[y] && !exposed) {
       ++y;
       continue;
     }
     int end = y;
-    while (end < kHeight && (changed[end] || exposed)) ++end;
+    while (end < platform::kScreenHeight && (changed[end] || exposed)) ++end;
     ScaleWhole(frame.Pixels().data(), scale, out, surface->pitch / 4, y, end - y);
     spans.push_back({place.x, place.y + y * scale, place.w, (end - y) * scale});
     y = end;

@@ -13,7 +13,7 @@
 #include "frontends/sdl/issue_search.h"
 #include "frontends/sdl/sdl_front_end.h"
 #include "frontends/sdl/window_icon.h"
-#include "platform/machine.h"
+#include "platform/run.h"
 
 namespace fs = std::filesystem;
 
@@ -66,14 +66,10 @@ int main(int argc, char** argv) {
   }
   platform::MachineConfig config;
   if (!search.mapTo.empty()) config.hostFiles[std::string(kContainerName)] = search.mapTo;
-  platform::Machine machine(window, config);
-  window.Attach(machine);
-  int code = 0;
-  try {
-    app::main();
-  } catch (const platform::ProgramEnd& end) {
-    code = end.exitCode;
-  }
+  platform::Run run(window, config);
+  const platform::RunOutcome outcome = run.Execute(app::main);
+  // Closing the window is the reader's orderly end too.
+  const int code = outcome.ending == platform::Ending::kStopped ? 0 : outcome.exitCode;
   if (const std::string why = frontend::WhyTheReaderEnded(code, search); !why.empty()) {
     std::fprintf(stderr, "%s: %s\n", name.c_str(), why.c_str());
   }

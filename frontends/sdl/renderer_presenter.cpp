@@ -4,10 +4,6 @@
 
 namespace frontend {
 
-namespace {
-constexpr int kWidth = platform::kScreenWidth, kHeight = platform::kScreenHeight;
-}
-
 bool RendererPresenter::Open(SDL_Window* window, std::string& error) {
   renderer_.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE));
   if (!renderer_) renderer_.reset(SDL_CreateRenderer(window, -1, 0));
@@ -16,7 +12,8 @@ bool RendererPresenter::Open(SDL_Window* window, std::string& error) {
     return false;
   }
   screen_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
-                                  SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight));
+                                  SDL_TEXTUREACCESS_STREAMING, platform::kScreenWidth,
+                                  platform::kScreenHeight));
   if (!screen_) {
     error = SDL_GetError();
     return false;
@@ -30,7 +27,7 @@ void RendererPresenter::DrawableSize(int& width, int& height) const {
 }
 
 void RendererPresenter::Present(const platform::ScanOut& frame, bool) {
-  SDL_UpdateTexture(screen_.get(), nullptr, frame.Pixels().data(), kWidth * 4);
+  SDL_UpdateTexture(screen_.get(), nullptr, frame.Pixels().data(), platform::kScreenWidth * 4);
   int width = 0, height = 0;
   DrawableSize(width, height);
   const Rect place = ScreenRect(width, height);
@@ -38,15 +35,15 @@ void RendererPresenter::Present(const platform::ScanOut& frame, bool) {
   SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
   SDL_RenderClear(renderer_.get());
   const Scaling scaling = ScalingFor(place);
-  if (scaling.exact || place.w < kWidth) {
-    SDL_SetTextureScaleMode(screen_.get(),
-                            place.w < kWidth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  if (scaling.exact || place.w < platform::kScreenWidth) {
+    SDL_SetTextureScaleMode(screen_.get(), place.w < platform::kScreenWidth ? SDL_ScaleModeLinear
+                                                                            : SDL_ScaleModeNearest);
     SDL_RenderCopy(renderer_.get(), screen_.get(), nullptr, &destination);
   } else {
     if (sharpScale_ != scaling.whole) {
-      sharp_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
-                                     SDL_TEXTUREACCESS_TARGET, kWidth * scaling.whole,
-                                     kHeight * scaling.whole));
+      sharp_.reset(SDL_CreateTexture(
+          renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+          platform::kScreenWidth * scaling.whole, platform::kScreenHeight * scaling.whole));
       if (sharp_) SDL_SetTextureScaleMode(sharp_.get(), SDL_ScaleModeLinear);
       sharpScale_ = scaling.whole;
     }

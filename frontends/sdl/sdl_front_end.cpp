@@ -12,7 +12,6 @@
 #include "frontends/sdl/screenshot_file.h"
 #include "frontends/sdl/window_icon.h"
 #include "image/png.h"
-#include "platform/run_time.h"
 
 namespace frontend {
 
@@ -23,7 +22,6 @@ namespace {
 constexpr const char* kReader = "zintal reader";
 // The window's class, as the desktop entry's StartupWMClass names it.
 constexpr const char* kWindowClass = "zintal";
-constexpr int kWidth = platform::kScreenWidth, kHeight = platform::kScreenHeight;
 
 }  // namespace
 
@@ -46,7 +44,7 @@ bool SdlFrontEnd::Open(std::string& error, const WindowOptions& options) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // the X server's shared memory, no GL
   }
   if (!video_.Start(error)) return false;
-  SDL_Rect usable{0, 0, kWidth, kHeight};
+  SDL_Rect usable{0, 0, platform::kScreenWidth, platform::kScreenHeight};
   const bool screenKnown = SDL_GetDisplayUsableBounds(0, &usable) == 0;
   // Leave room for the window's frame.
   const int fits = WholeScale(usable.w, usable.h - 64);
@@ -55,17 +53,17 @@ bool SdlFrontEnd::Open(std::string& error, const WindowOptions& options) {
     std::fprintf(stderr,
                  "zintal-reader: --scale %d makes a %dx%d window, larger than the screen's "
                  "%dx%d; using --scale %d\n",
-                 scale, kWidth * scale, kHeight * scale, usable.w, usable.h, fits);
+                 scale, platform::kScreenWidth * scale, platform::kScreenHeight * scale, usable.w, usable.h, fits);
     scale = fits;
   }
   window_.reset(SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 kWidth * scale, kHeight * scale,
+                                 platform::kScreenWidth * scale, platform::kScreenHeight * scale,
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
   if (!window_) {
     error = SDL_GetError();
     return false;
   }
-  SDL_SetWindowMinimumSize(window_.get(), kWidth / 2, kHeight / 2);
+  SDL_SetWindowMinimumSize(window_.get(), platform::kScreenWidth / 2, platform::kScreenHeight / 2);
   if (options.icon.size() == kIconSize * kIconSize) {
     SdlPtr<SDL_Surface> icon(
         SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(options.icon.data()), kIconSize,
@@ -156,7 +154,6 @@ bool SdlFrontEnd::Present(bool force) {
 }
 
 void SdlFrontEnd::ReleaseEverything() {
-  heldKeys_.clear();
   machine_->FocusLost();
   SetCaptured(false);
 }
@@ -179,21 +176,17 @@ void SdlFrontEnd::HandleKey(const SDL_KeyboardEvent& key) {
       return;
     }
   }
-  if (key.repeat) return;  // the port keeps the make code while a key is down
+  // A repeat may be of a key whose press went to the window (Enter of Alt+Enter, Alt let go
+  // first): none reaches the machine. The machine drops a release whose press went to the window.
+  if (key.repeat) return;
   const int code = Set1CodeFor(key.keysym.scancode);
-  if (code < 0) return;
-  if (down) {
-    heldKeys_.insert(code);
-  } else {
-    if (!heldKeys_.erase(code)) return;  // its press went to the window, not the machine
-  }
-  machine_->KeyEvent(code, !down);
+  if (code >= 0) machine_->KeyEvent(code, !down);
 }
 
 void SdlFrontEnd::Handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      throw platform::ProgramEnd{0};
+      throw platform::StopRun{platform::StopReason::kClosed};
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       HandleKey(event.key);
@@ -286,7 +279,8 @@ void SdlFrontEnd::SaveScreenshot() {
     path = TakeScreenshotName(folder, problem);
   }
   if (!path.empty()) {
-    problem = image::WriteIndexedPng(path, kWidth, kHeight, scanOut_.Indices(), scanOut_.Colours());
+    problem = image::WriteIndexedPng(path, platform::kScreenWidth, platform::kScreenHeight,
+                                     scanOut_.Indices(), scanOut_.Colours());
   }
   UpdateTitle(problem.empty() ? "saved " + path.string() : problem);
   titleFlashUntil_ = HostTicks() + 2 * platform::kTicksPerSecond;

@@ -1,12 +1,11 @@
 #pragma once
 // The window: shows the machine's screen, feeds keys and the mouse into it, and runs its clock
-// at 60 frames a second from the host's high-resolution counter.
+// at 60 frames a second from the host's high-resolution counter. Closing it stops the run.
 #include <SDL2/SDL.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <memory>
-#include <set>
 #include <span>
 #include <string>
 
@@ -34,7 +33,7 @@ class SdlFrontEnd : public platform::FrontEnd {
   ~SdlFrontEnd() override;
   // False with a message when no window can be opened.
   bool Open(std::string& error, const WindowOptions& options = {});
-  void Attach(platform::Machine& machine) { machine_ = &machine; }
+  void Attach(platform::Machine& machine) override { machine_ = &machine; }
 
   uint64_t HostTicks() override;
   void WaitUntil(uint64_t ticks) override;
@@ -73,7 +72,6 @@ class SdlFrontEnd : public platform::FrontEnd {
   uint64_t start_ = 0;
   uint64_t frequency_ = 1;
   bool exposed_ = true;
-  std::set<int> heldKeys_;
   int lastPointerX_ = -1, lastPointerY_ = -1;
   std::string title_;
   uint64_t titleFlashUntil_ = 0;

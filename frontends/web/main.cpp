@@ -7,7 +7,7 @@
 #include "app/main.h"
 #include "frontends/web/page_host.h"
 #include "frontends/web/web_front_end.h"
-#include "platform/machine.h"
+#include "platform/run.h"
 
 int main() {
   // Both hold the screen several times over: too much for the stack.
@@ -16,21 +16,19 @@ int main() {
     platform::MachineConfig config;
     config.currentDirectory = frontend::page::AwaitIssue();
     config.echoConsole = false;
-    auto machine = std::make_unique<platform::Machine>(*page, config);
-    page->Attach(*machine);
-    int exitCode = 0;
-    std::string problem;
+    auto run = std::make_unique<platform::Run>(*page, config);
+    int exitCode = -1;
+    std::string text;
     try {
-      app::main();
-    } catch (const platform::ProgramEnd& end) {
-      exitCode = end.exitCode;
-    } catch (const frontend::NewIssue&) {
-      continue;
+      const platform::RunOutcome outcome = run->Execute(app::main);
+      if (outcome.ending == platform::Ending::kStopped) continue;  // the page has a new issue
+      exitCode = outcome.exitCode;
+      text = outcome.consoleErr + outcome.consoleOut;
     } catch (const std::exception& e) {
-      exitCode = -1;
-      problem = e.what();
+      // The page itself failed under the run (out of memory): it says so like an ending.
+      text = run->M().ConsoleErr() + run->M().ConsoleOut() + e.what();
     }
     page->Present();
-    frontend::page::Ended(exitCode, machine->ConsoleErr() + machine->ConsoleOut() + problem);
+    frontend::page::Ended(exitCode, text);
   }
 }

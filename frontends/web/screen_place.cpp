@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdlib>
 
-#include "authoring/code_page_437.h"
+#include "platform/code_page_437.h"
 #include "platform/font_rom.h"
 #include "reader/article_viewer.h"
 #include "reader/contents_page.h"

@@ -6,11 +6,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "authoring/code_page_437.h"
+#include "platform/code_page_437.h"
 #include "platform/font_rom.h"
-#include "reader/text_block.h"
-#include "screen/furniture.h"
-#include "screen/glyphs.h"
+#include "screen/screen_layout.h"
 
 namespace frontend {
 

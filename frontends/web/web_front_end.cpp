@@ -10,7 +10,6 @@ namespace frontend {
 
 namespace {
 
-constexpr int kWidth = platform::kScreenWidth, kHeight = platform::kScreenHeight;
 // A wait shorter than this returns at once: the page's timers are not that fine, and the
 // clock's stops come at whole frames anyway.
 constexpr double kShortestSleepMs = 1.0;
@@ -36,7 +35,6 @@ void WebFrontEnd::Attach(platform::Machine& machine) {
   machine_ = &machine;
   startMs_ = page::NowMs();
   fresh_ = true;
-  heldKeys_.clear();
   textPlanes_ = ~0ull;
   text_.clear();
   article_ = 0;
@@ -79,12 +77,13 @@ void WebFrontEnd::Present() {
   if (!scanOut_.Update(machine_->Screen()) && !fresh_) return;
   const auto& pixels = scanOut_.Pixels();
   const auto& changed = scanOut_.ChangedRows();
-  int first = kHeight, last = -1;
-  for (int y = 0; y < kHeight; ++y) {
+  int first = platform::kScreenHeight, last = -1;
+  for (int y = 0; y < platform::kScreenHeight; ++y) {
     if (!changed[y] && !fresh_) continue;
     first = std::min(first, y);
     last = y;
-    for (int x = 0; x < kWidth; ++x) rgba_[y * kWidth + x] = ToRgba(pixels[y * kWidth + x]);
+    for (int x = 0; x < platform::kScreenWidth; ++x)
+      rgba_[y * platform::kScreenWidth + x] = ToRgba(pixels[y * platform::kScreenWidth + x]);
   }
   fresh_ = false;
   if (last >= first) page::Present(rgba_.data(), first, last - first + 1);
@@ -108,15 +107,9 @@ bool WebFrontEnd::HandleNext() {
     case page::EventKind::kNone:
       return false;
     case page::EventKind::kKey: {
+      // The machine drops the page's repeats, and a release whose press went to the page.
       const int code = platform::Set1CodeForWebCode(event.code);
-      const bool down = event.a != 0;
-      if (code < 0) break;
-      if (down) {
-        if (!heldKeys_.insert(code).second) break;  // the port keeps the make code while held
-      } else if (!heldKeys_.erase(code)) {
-        break;  // its press went to the page, not the machine
-      }
-      machine_->KeyEvent(code, !down);
+      if (code >= 0) machine_->KeyEvent(code, event.a == 0);
       break;
     }
     case page::EventKind::kPointerTo:
@@ -129,11 +122,10 @@ bool WebFrontEnd::HandleNext() {
       machine_->MouseButton(event.a, event.b != 0);
       break;
     case page::EventKind::kFocusLost:
-      heldKeys_.clear();
       machine_->FocusLost();
       break;
     case page::EventKind::kNewIssue:
-      throw NewIssue{};
+      throw platform::StopRun{platform::StopReason::kReplaced};
   }
   return true;
 }

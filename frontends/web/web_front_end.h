@@ -1,9 +1,9 @@
 #pragma once
 // The page: shows the machine's screen on a canvas, hands the page's keys and pointer to the
 // machine, and runs its clock at 60 frames a second from the page's clock. Every wait suspends
-// the program: a fade resumes it once a frame, a wait for input only when input comes.
+// the program: a fade resumes it once a frame, a wait for input only when input comes. A new
+// issue given to the page stops the run (StopReason::kReplaced) out of the wait it is in.
 #include <cstdint>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -14,14 +14,11 @@
 
 namespace frontend {
 
-// Thrown out of a wait when the page has a new issue to read: the run is abandoned.
-struct NewIssue {};
-
 class WebFrontEnd : public platform::FrontEnd {
  public:
   WebFrontEnd();
   // A new run starts: the clock starts from zero and everything is shown afresh.
-  void Attach(platform::Machine& machine);
+  void Attach(platform::Machine& machine) override;
 
   uint64_t HostTicks() override;
   void WaitUntil(uint64_t ticks) override;
@@ -41,7 +38,6 @@ class WebFrontEnd : public platform::FrontEnd {
   std::vector<uint32_t> rgba_;
   double startMs_ = 0;
   bool fresh_ = true;
-  std::set<int> heldKeys_;
   uint64_t textPlanes_ = ~0ull;
   std::string text_;
   int article_ = 0;  // the article last seen on the screen, 0 for none

@@ -15,7 +15,7 @@
 #include "frontends/headless/headless.h"
 #include "frontends/headless/script.h"
 #include "image/png.h"
-#include "platform/machine.h"
+#include "platform/run.h"
 
 namespace {
 
@@ -68,10 +68,9 @@ int main(int argc, char** argv) {
   platform::MachineConfig config;
   config.currentDirectory = folder;
   config.echoConsole = false;
-  platform::Machine machine(front, config);
-  front.Attach(machine);
+  platform::Run run(front, config);
   front.SetScript(frontend::ParseScript(script));
-  frontend::RunHeadless(machine, [] { app::main(); });
+  run.Execute(app::main);
   auto& screen = front.Screen();
 
   int wrong = 0;

@@ -63,11 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   quiet.Reset();
   quiet.front->frameLimit = 3000;
   quiet.front->SetScript(script);
-  const auto outcome = frontend::RunHeadless(*quiet.machine, [] { app::main(); });
-  const platform::MachineInternals units(*quiet.machine);
-  fuzz::Require(quiet.machine->OffscreenWrites() == 0, "a write landed outside the planes");
+  const auto outcome = quiet.run->Execute(app::main);
+  const platform::MachineInternals units(quiet.M());
+  fuzz::Require(quiet.M().OffscreenWrites() == 0, "a write landed outside the planes");
   fuzz::Require(units.runTime.HeapFaults().empty(), "a block given back with another size");
-  if (outcome.result == frontend::RunResult::kExited && outcome.exitCode == 0) {
+  if (outcome.ending == platform::Ending::kExited && outcome.exitCode == 0) {
     fuzz::Require(units.runTime.BlocksInUse() == 0, "an orderly end kept blocks");
   }
   return 0;

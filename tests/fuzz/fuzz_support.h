@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "frontends/headless/headless.h"
-#include "platform/machine.h"
+#include "platform/run.h"
 #include "tests/test_support.h"
 
 namespace fuzz {
@@ -31,25 +31,25 @@ inline void Require(bool holds, const char* what) {
   if (!holds) Fail(what);
 }
 
-// One per process. Reset() builds the front end and the machine afresh in place: the state a
-// new machine has, without allocating a megabyte and a half of fresh pages for every input.
+// One per process. Reset() builds the front end and the run's machine afresh in place: the state
+// a new machine has, without allocating a megabyte and a half of fresh pages for every input.
 class QuietMachine {
  public:
   explicit QuietMachine(std::filesystem::path folder = ".") : folder_(std::move(folder)) {
     Reset();
   }
   void Reset() {
-    machine.reset();
+    run.reset();
     front.emplace();
     platform::MachineConfig config;
     config.echoConsole = false;
     config.currentDirectory = folder_;
-    machine.emplace(*front, config);
-    front->Attach(*machine);
+    run.emplace(*front, config);
   }
+  platform::Machine& M() { return run->M(); }
 
   std::optional<frontend::HeadlessFrontEnd> front;
-  std::optional<platform::Machine> machine;
+  std::optional<platform::Run> run;
 
  private:
   std::filesystem::path folder_;

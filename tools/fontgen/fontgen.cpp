@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "authoring/code_page_437.h"
+#include "platform/code_page_437.h"
 #include "tools/fontgen/drawn_glyphs.h"
 #include "tools/fontgen/psf_font.h"
 

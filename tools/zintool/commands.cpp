@@ -13,8 +13,8 @@
 #include "files/output_guard.h"
 #include "files/temporaries.h"
 #include "image/png.h"
-#include "platform/machine.h"
 #include "platform/reader_mark.h"
+#include "platform/run.h"
 #include "tools/zintool/staged_folder.h"
 
 namespace tools {
@@ -235,8 +235,7 @@ int Preview(const fs::path& container, const std::string& script, const fs::path
   config.currentDirectory = run;
   config.echoConsole = false;
   config.mousePresent = mouse;
-  platform::Machine machine(front, config);
-  front.Attach(machine);
+  platform::Run reader(front, config);
   int shots = 0;
   std::string problem;
   auto capture = [&](const std::string& label) {
@@ -267,16 +266,17 @@ int Preview(const fs::path& container, const std::string& script, const fs::path
   };
   events.insert(events.begin(), frontend::Mark("start"));
   front.SetScript(events);
-  const frontend::RunOutcome outcome = frontend::RunHeadless(machine, [] { app::main(); });
+  const platform::RunOutcome outcome = reader.Execute(app::main);
   if (!problem.empty()) throw ToolError(problem);
-  if (outcome.result == frontend::RunResult::kFrameLimit) {
+  if (outcome.ending == platform::Ending::kStopped &&
+      outcome.stop == platform::StopReason::kFrameLimit) {
     err << "zintool: " << container.string() << ": the reader was stopped at the frame limit ("
         << frameLimit << " frames; --frame-limit sets it)\n";
     return 1;
   }
-  if (outcome.result == frontend::RunResult::kExited && outcome.exitCode != 0) {
+  if (outcome.ending != platform::Ending::kStopped && outcome.exitCode != 0) {
     err << "zintool: " << container.string() << ": the reader ended with exit code "
-        << outcome.exitCode << ": " << machine.ConsoleOut() << machine.ConsoleErr();
+        << outcome.exitCode << ": " << outcome.consoleOut << outcome.consoleErr;
     return 1;
   }
   return 0;

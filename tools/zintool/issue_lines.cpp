@@ -1,6 +1,6 @@
 #include "tools/zintool/issue_lines.h"
 
-#include "authoring/code_page_437.h"
+#include "platform/code_page_437.h"
 #include "reader/text_block.h"
 
 namespace tools {
