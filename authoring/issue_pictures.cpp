@@ -6,8 +6,9 @@
 #include <span>
 #include <vector>
 
-#include "authoring/issue_text.h"
 #include "authoring/palette_files.h"
+#include "authoring/plural.h"
+#include "authoring/tool_error.h"
 #include "image/png.h"
 #include "platform/scan_out.h"
 

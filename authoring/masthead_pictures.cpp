@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "authoring/issue_text.h"
+#include "authoring/text_encoding.h"
+#include "authoring/tool_error.h"
 #include "platform/font_rom.h"
 
 namespace authoring {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "authoring/issue_pictures.h"
-#include "authoring/issue_text.h"
+#include "authoring/tool_error.h"
 #include "platform/pc.h"
 
 namespace authoring {

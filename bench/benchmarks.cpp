@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "app/main.h"
-#include "container/container.h"
 #include "authoring/container_image.h"
+#include "authoring/page_counts.h"
+#include "container/container.h"
 #include "container/picture_decoder.h"
 #include "frontends/headless/headless.h"
 #include "platform/machine_internals.h"
@@ -22,7 +23,6 @@
 #include "reader/text_block.h"
 #include "screen/glyphs.h"
 #include "screen/vga.h"
-#include "authoring/issue_text.h"
 
 namespace {
 

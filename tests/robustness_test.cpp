@@ -10,10 +10,10 @@
 #include <optional>
 #include <set>
 
+#include "authoring/reflow.h"
+#include "image/png.h"
 #include "tests/test_support.h"
 #include "tests/tool_support.h"
-#include "authoring/issue_text.h"
-#include "image/png.h"
 
 namespace {
 

@@ -9,8 +9,14 @@
 #include <random>
 #include <sstream>
 
+#include "authoring/block_padding.h"
 #include "authoring/issue_pictures.h"
-#include "authoring/issue_text.h"
+#include "authoring/page_counts.h"
+#include "authoring/plural.h"
+#include "authoring/reflow.h"
+#include "authoring/text_decoding.h"
+#include "authoring/text_encoding.h"
+#include "authoring/tool_error.h"
 #include "image/png.h"
 #include "tests/test_support.h"
 #include "tests/tool_support.h"

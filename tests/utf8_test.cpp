@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "authoring/issue_text.h"
+#include "authoring/text_encoding.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "authoring/container_image.h"
-#include "authoring/issue_text.h"
+#include "authoring/page_counts.h"
 #include "files/file_io.h"
 #include "platform/reader_mark.h"
 #include "tests/fuzz/fuzz_support.h"

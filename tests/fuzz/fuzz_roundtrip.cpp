@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <string>
 
-#include "authoring/issue_text.h"
+#include "authoring/text_decoding.h"
+#include "authoring/text_encoding.h"
+#include "authoring/tool_error.h"
 #include "container/layout.h"
 #include "tests/fuzz/fuzz_support.h"
 

@@ -6,7 +6,10 @@
 #include <fstream>
 #include <string>
 
-#include "authoring/issue_text.h"
+#include "authoring/block_padding.h"
+#include "authoring/text_decoding.h"
+#include "authoring/text_encoding.h"
+#include "authoring/tool_error.h"
 #include "image/png.h"
 #include "tests/fuzz/fuzz_support.h"
 

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "authoring/issue_pictures.h"
-#include "authoring/issue_text.h"
 #include "authoring/masthead_pictures.h"
 #include "image/png.h"
 

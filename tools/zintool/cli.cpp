@@ -7,10 +7,10 @@
 #include <iostream>
 #include <ostream>
 
-#include "authoring/issue_text.h"
+#include "authoring/text_lines.h"
 #include "tools/zintool/commands.h"
-#include "tools/zintool/site.h"
 #include "tools/zintool/new_issue.h"
+#include "tools/zintool/site.h"
 
 namespace tools {
 

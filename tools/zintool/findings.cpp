@@ -4,9 +4,15 @@
 #include <cstring>
 #include <ostream>
 
+#include "authoring/block_padding.h"
 #include "authoring/issue_pictures.h"
-#include "authoring/issue_text.h"
+#include "authoring/page_counts.h"
 #include "authoring/picture_encoder.h"
+#include "authoring/plural.h"
+#include "authoring/reflow.h"
+#include "authoring/text_decoding.h"
+#include "authoring/text_encoding.h"
+#include "authoring/tool_error.h"
 #include "reader/contents_page.h"
 #include "tools/zintool/commands.h"
 

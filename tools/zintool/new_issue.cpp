@@ -3,9 +3,9 @@
 #include <ostream>
 
 #include "authoring/issue_pictures.h"
-#include "authoring/issue_text.h"
 #include "authoring/masthead_pictures.h"
 #include "authoring/palette_files.h"
+#include "authoring/text_lines.h"
 #include "reader/contents_page.h"
 #include "tools/zintool/commands.h"
 #include "tools/zintool/staged_folder.h"

@@ -4,9 +4,9 @@
 #include <ostream>
 
 #include "authoring/issue_pictures.h"
-#include "authoring/issue_text.h"
 #include "authoring/palette_conversion.h"
 #include "authoring/picture_encoder.h"
+#include "authoring/tool_error.h"
 #include "container/layout.h"
 #include "tools/zintool/commands.h"
 

@@ -7,10 +7,11 @@
 #include <set>
 
 #include "authoring/issue_pictures.h"
-#include "authoring/issue_text.h"
+#include "authoring/plural.h"
+#include "authoring/tool_error.h"
+#include "files/output_guard.h"
 #include "image/png.h"
 #include "platform/machine.h"
-#include "files/output_guard.h"
 #include "tools/zintool/commands.h"
 #include "tools/zintool/issue_lines.h"
 #include "tools/zintool/shelf_assets.h"
