@@ -89,9 +89,7 @@ uint32_t FullLevelPixel(const PaletteTable& palette, int colour) {
 
 PlaneSet PlanesFromPng(const std::filesystem::path& path, const PaletteTable& palette,
                        bool mainScreen) {
-  image::PngPicture picture;
-  const std::string problem = image::ReadPng(path, picture, kScreenWidth, kScreenHeight);
-  if (!problem.empty()) throw ToolError(problem);
+  const image::PngPicture picture = image::ReadPng(path, kScreenWidth, kScreenHeight);
   const std::vector<int> entryColours =
       picture.indexed ? ColoursOfEntries(palette, picture.palette) : std::vector<int>{};
   PlaneSet planes{};
@@ -168,9 +166,7 @@ void WritePicturePng(const std::filesystem::path& path, const PlaneSet& planes,
   const std::vector<uint8_t> indices = PictureIndices(planes);
   std::vector<uint32_t> colours(16);
   for (int i = 0; i < 16; ++i) colours[i] = FullLevelPixel(palette, i);
-  const std::string problem =
-      image::WriteIndexedPng(path, kScreenWidth, kScreenHeight, indices, colours);
-  if (!problem.empty()) throw ToolError(problem);
+  image::WriteIndexedPng(path, kScreenWidth, kScreenHeight, indices, colours);
 }
 
 }  // namespace authoring

@@ -34,9 +34,7 @@ void WriteSwatchPng(const std::filesystem::path& path, const PaletteTable& palet
   }
   std::vector<uint32_t> colours(kColours);
   for (int i = 0; i < kColours; ++i) colours[i] = FullLevelPixel(palette, i);
-  const std::string problem =
-      image::WriteIndexedPng(path, kColours * kSwatch, kSwatch, indices, colours);
-  if (!problem.empty()) throw ToolError(problem);
+  image::WriteIndexedPng(path, kColours * kSwatch, kSwatch, indices, colours);
 }
 
 std::string HexList(const PaletteTable& palette) {

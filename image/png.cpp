@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -40,23 +41,32 @@ void KeepMessage(png_structp png, png_const_charp message) {
 
 void Quiet(png_structp, png_const_charp) {}
 
-// Encodes ready-made rows as PNG file bytes; on failure `message` says why and nothing comes back.
-std::vector<uint8_t> EncodeRows(int width, int height, int bitDepth, int colourType,
-                                std::span<const uint32_t> palette,
-                                const std::vector<png_byte>& bytes, size_t rowBytes,
-                                std::string& message) {
+// PNG file bytes, or why there are none.
+struct Encoded {
+  std::vector<uint8_t> file;
+  std::string problem;
+};
+
+std::vector<uint8_t> Checked(Encoded encoded, const std::filesystem::path& path) {
+  if (!encoded.problem.empty()) throw files::FileError(path, "write", encoded.problem);
+  return std::move(encoded.file);
+}
+
+// Encodes ready-made rows as PNG file bytes.
+Encoded EncodeRows(int width, int height, int bitDepth, int colourType,
+                   std::span<const uint32_t> palette, const std::vector<png_byte>& bytes,
+                   size_t rowBytes) {
+  std::string message;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &message, &KeepMessage, &Quiet);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_write_struct(&png, nullptr);
-    message = "out of memory";
-    return {};
+    return {{}, "out of memory"};
   }
   std::vector<uint8_t> file;
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    message = "libpng: " + message;
-    return {};
+    return {{}, "libpng: " + message};
   }
   png_set_write_fn(png, &file, &WriteBytes, &Flush);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
@@ -72,19 +82,7 @@ std::vector<uint8_t> EncodeRows(int width, int height, int bitDepth, int colourT
   for (int y = 0; y < height; ++y) png_write_row(png, bytes.data() + rowBytes * y);
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  return file;
-}
-
-// Writes encoded bytes whole or not at all; returns the problem, or an empty string.
-std::string WriteEncoded(const std::filesystem::path& path, const std::vector<uint8_t>& file,
-                         const std::string& message) {
-  if (!message.empty()) return files::Problem(path, "write", message);
-  try {
-    files::WriteAtomically(path, file);
-  } catch (const files::FileError& e) {
-    return e.what();
-  }
-  return {};
+  return {std::move(file), {}};
 }
 
 std::vector<png_byte> IndexedRows(int width, int height, std::span<const uint8_t> indices,
@@ -110,7 +108,9 @@ std::vector<png_byte> RgbRows(int width, int height, std::span<const uint32_t> p
   return bytes;
 }
 
-// Decodes a PNG file's bytes; throws nothing, returns libpng's complaint or an empty string.
+// Decodes a PNG file's bytes into `picture`; throws nothing, returns libpng's complaint or an
+// empty string. The rows are read straight into the picture's own pixels (or indices), so a
+// picture takes its one copy and no more.
 std::string Decode(std::span<const uint8_t> bytes, PngPicture& picture, int wantWidth,
                    int wantHeight) {
   if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return "not a PNG file";
@@ -122,7 +122,6 @@ std::string Decode(std::span<const uint8_t> bytes, PngPicture& picture, int want
     return "out of memory";
   }
   Input input{bytes};
-  std::vector<png_byte> raw;
   std::vector<png_bytep> rows;
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
@@ -134,25 +133,34 @@ std::string Decode(std::span<const uint8_t> bytes, PngPicture& picture, int want
   const int width = static_cast<int>(png_get_image_width(png, info));
   const int height = static_cast<int>(png_get_image_height(png, info));
   const int colourType = png_get_color_type(png, info);
+  const std::string size = std::to_string(width) + "x" + std::to_string(height);
   if (wantWidth > 0 && (width != wantWidth || height != wantHeight)) {
     png_destroy_read_struct(&png, &info, nullptr);
-    return "the picture is " + std::to_string(width) + "x" + std::to_string(height) + ", not " +
-           std::to_string(wantWidth) + "x" + std::to_string(wantHeight);
+    return "the picture is " + size + ", not " + std::to_string(wantWidth) + "x" +
+           std::to_string(wantHeight);
+  }
+  const size_t count = static_cast<size_t>(width) * height;
+  if (count > kMostPngPixels) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return "the picture is " + size + ", more than the 24 megapixels (" +
+           std::to_string(kMostPngPixels) + " pixels) a picture may have; scale it down first";
   }
   picture.width = width;
   picture.height = height;
   picture.indexed = colourType == PNG_COLOR_TYPE_PALETTE;
   picture.palette.clear();
+  picture.indices.clear();
+  picture.pixels.clear();
   if (picture.indexed) {
     png_colorp colours = nullptr;
-    int count = 0;
-    png_get_PLTE(png, info, &colours, &count);
+    int entries = 0;
+    png_get_PLTE(png, info, &colours, &entries);
     png_bytep alphas = nullptr;
     int alphaCount = 0;
     if (png_get_valid(png, info, PNG_INFO_tRNS)) {
       png_get_tRNS(png, info, &alphas, &alphaCount, nullptr);
     }
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < entries; ++i) {
       const uint32_t alpha = i < alphaCount ? alphas[i] : 0xFF;
       picture.palette.push_back(alpha << 24 | colours[i].red << 16 | colours[i].green << 8 |
                                 colours[i].blue);
@@ -162,32 +170,40 @@ std::string Decode(std::span<const uint8_t> bytes, PngPicture& picture, int want
     png_set_expand(png);
     png_set_strip_16(png);
     png_set_gray_to_rgb(png);
-    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);  // RGBA throughout
+    png_set_bgr(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);  // B, G, R, A throughout
   }
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
+  // Indexed rows are the indices; the others are the pixels' own bytes.
+  png_bytep target = nullptr;
+  if (picture.indexed) {
+    picture.indices.resize(count);
+    target = picture.indices.data();
+  } else {
+    picture.pixels.resize(count);
+    target = reinterpret_cast<png_bytep>(picture.pixels.data());
+  }
   const size_t rowBytes = png_get_rowbytes(png, info);
-  raw.resize(rowBytes * height);
+  if (rowBytes != static_cast<size_t>(width) * (picture.indexed ? 1 : 4)) {
+    png_error(png, "rows of an unexpected layout");
+  }
   rows.resize(height);
-  for (int y = 0; y < height; ++y) rows[y] = raw.data() + rowBytes * y;
+  for (int y = 0; y < height; ++y) rows[y] = target + rowBytes * y;
   png_read_image(png, rows.data());
   png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
 
-  picture.pixels.assign(static_cast<size_t>(width) * height, 0xFF000000u);
-  picture.indices.clear();
-  if (picture.indexed) picture.indices.resize(static_cast<size_t>(width) * height);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const size_t at = static_cast<size_t>(y) * width + x;
-      if (picture.indexed) {
-        const uint8_t index = rows[y][x];
-        picture.indices[at] = index;
-        picture.pixels[at] = index < picture.palette.size() ? picture.palette[index] : 0xFF000000u;
-      } else {
-        const png_byte* p = rows[y] + x * 4;
-        picture.pixels[at] = uint32_t{p[3]} << 24 | p[0] << 16 | p[1] << 8 | p[2];
-      }
+  if (picture.indexed) {
+    picture.pixels.resize(count);
+    for (size_t at = 0; at < count; ++at) {
+      const uint8_t index = picture.indices[at];
+      picture.pixels[at] = index < picture.palette.size() ? picture.palette[index] : 0xFF000000u;
+    }
+  } else if constexpr (std::endian::native != std::endian::little) {
+    for (uint32_t& pixel : picture.pixels) {
+      const auto* p = reinterpret_cast<const uint8_t*>(&pixel);
+      pixel = uint32_t{p[3]} << 24 | p[2] << 16 | p[1] << 8 | p[0];
     }
   }
   return {};
@@ -196,43 +212,39 @@ std::string Decode(std::span<const uint8_t> bytes, PngPicture& picture, int want
 }  // namespace
 
 std::vector<uint8_t> EncodeIndexedPng(int width, int height, std::span<const uint8_t> indices,
-                                      std::span<const uint32_t> palette, std::string& problem) {
+                                      std::span<const uint32_t> palette,
+                                      const std::filesystem::path& path) {
   const size_t rowBytes = static_cast<size_t>(width + 1) / 2;
-  return EncodeRows(width, height, 4, PNG_COLOR_TYPE_PALETTE,
-                    palette.first(std::min<size_t>(16, palette.size())),
-                    IndexedRows(width, height, indices, rowBytes), rowBytes, problem);
+  return Checked(EncodeRows(width, height, 4, PNG_COLOR_TYPE_PALETTE,
+                            palette.first(std::min<size_t>(16, palette.size())),
+                            IndexedRows(width, height, indices, rowBytes), rowBytes),
+                 path);
 }
 
 std::vector<uint8_t> EncodeRgbPng(int width, int height, std::span<const uint32_t> pixels,
-                                  std::string& problem) {
-  return EncodeRows(width, height, 8, PNG_COLOR_TYPE_RGB, {}, RgbRows(width, height, pixels),
-                    static_cast<size_t>(width) * 3, problem);
+                                  const std::filesystem::path& path) {
+  return Checked(EncodeRows(width, height, 8, PNG_COLOR_TYPE_RGB, {},
+                            RgbRows(width, height, pixels), static_cast<size_t>(width) * 3),
+                 path);
 }
 
-std::string WriteIndexedPng(const std::filesystem::path& path, int width, int height,
-                            std::span<const uint8_t> indices, std::span<const uint32_t> palette) {
-  std::string problem;
-  const std::vector<uint8_t> file = EncodeIndexedPng(width, height, indices, palette, problem);
-  return WriteEncoded(path, file, problem);
+void WriteIndexedPng(const std::filesystem::path& path, int width, int height,
+                     std::span<const uint8_t> indices, std::span<const uint32_t> palette) {
+  files::WriteAtomically(path, EncodeIndexedPng(width, height, indices, palette, path));
 }
 
-std::string WriteRgbPng(const std::filesystem::path& path, int width, int height,
-                        std::span<const uint32_t> pixels) {
-  std::string problem;
-  const std::vector<uint8_t> file = EncodeRgbPng(width, height, pixels, problem);
-  return WriteEncoded(path, file, problem);
+void WriteRgbPng(const std::filesystem::path& path, int width, int height,
+                 std::span<const uint32_t> pixels) {
+  files::WriteAtomically(path, EncodeRgbPng(width, height, pixels, path));
 }
 
-std::string ReadPng(const std::filesystem::path& path, PngPicture& picture, int width,
-                    int height) {
-  std::vector<uint8_t> bytes;
-  try {
-    bytes = files::ReadWhole(path, kMostPngBytes);
-  } catch (const files::FileError& e) {
-    return e.what();
+PngPicture ReadPng(const std::filesystem::path& path, int width, int height) {
+  const std::vector<uint8_t> bytes = files::ReadWhole(path, kMostPngBytes);
+  PngPicture picture;
+  if (const std::string problem = Decode(bytes, picture, width, height); !problem.empty()) {
+    throw files::FileError(path, "read the picture", problem);
   }
-  const std::string problem = Decode(bytes, picture, width, height);
-  return problem.empty() ? problem : files::Problem(path, "read the picture", problem);
+  return picture;
 }
 
 }  // namespace image

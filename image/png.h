@@ -13,21 +13,26 @@
 namespace image {
 
 inline constexpr size_t kMostPngBytes = 16 * files::kMiB;
+// 24 megapixels (24 x 2^20, 6144x4096 or any other shape): more than any camera photo people
+// convert, and a bound on the memory a picture read takes, however small its file.
+inline constexpr size_t kMostPngPixels = size_t{24} << 20;
+
+// Every failure throws files::FileError naming the file, what was being done and why.
 
 // Writes a width x height picture of indices 0..15; `palette` holds 16 0xAARRGGBB colours.
-// Returns an empty string on success, else one line naming the file and what went wrong.
-std::string WriteIndexedPng(const std::filesystem::path& path, int width, int height,
-                            std::span<const uint8_t> indices, std::span<const uint32_t> palette);
+void WriteIndexedPng(const std::filesystem::path& path, int width, int height,
+                     std::span<const uint8_t> indices, std::span<const uint32_t> palette);
 
 // Writes 0xAARRGGBB pixels as an RGB PNG file (alpha dropped).
-std::string WriteRgbPng(const std::filesystem::path& path, int width, int height,
-                        std::span<const uint32_t> pixels);
+void WriteRgbPng(const std::filesystem::path& path, int width, int height,
+                 std::span<const uint32_t> pixels);
 
-// The same as PNG file bytes in memory; on failure `problem` says why and the bytes are empty.
+// The same as PNG file bytes in memory, for the file at `path` that will hold them.
 std::vector<uint8_t> EncodeIndexedPng(int width, int height, std::span<const uint8_t> indices,
-                                      std::span<const uint32_t> palette, std::string& problem);
+                                      std::span<const uint32_t> palette,
+                                      const std::filesystem::path& path);
 std::vector<uint8_t> EncodeRgbPng(int width, int height, std::span<const uint32_t> pixels,
-                                  std::string& problem);
+                                  const std::filesystem::path& path);
 
 // A picture read from a PNG file: 0xAARRGGBB pixels (alpha as stored, 0xFF without one), and
 // for palette files the indices and palette as stored.
@@ -39,10 +44,9 @@ struct PngPicture {
   std::vector<uint32_t> palette;
 };
 
-// Returns an empty string on success, else one line naming the file and what went wrong. With
-// `width` and `height` the picture must be that size: it is refused from its header, before a
-// pixel is decoded, so a small file can't ask for a huge picture.
-std::string ReadPng(const std::filesystem::path& path, PngPicture& picture, int width = 0,
-                    int height = 0);
+// With `width` and `height` the picture must be that size: it is refused from its header,
+// before a pixel is decoded, so a small file can't ask for a huge picture. So is any picture of
+// more than kMostPngPixels.
+PngPicture ReadPng(const std::filesystem::path& path, int width = 0, int height = 0);
 
 }  // namespace image

@@ -124,7 +124,7 @@ void WritePhoto(const fs::path& path, int width, int height) {
       pixels[static_cast<size_t>(y) * width + x] = 0xFF000000u | c(r) << 16 | c(g) << 8 | c(b);
     }
   }
-  ASSERT_EQ(image::WriteRgbPng(path, width, height, pixels), "");
+  ASSERT_NO_THROW(image::WriteRgbPng(path, width, height, pixels));
 }
 
 TEST(OwnIssue, APhotoConvertedByPicturePacks) {
@@ -190,7 +190,7 @@ TEST(OwnIssue, NewDrawsItsOwnTitleAndPalettes) {
   EXPECT_EQ(gpl.rfind("GIMP Palette\n", 0), 0u);
   EXPECT_EQ(std::count(gpl.begin(), gpl.end(), '\n'), 4 + 16);
   image::PngPicture swatches;
-  ASSERT_EQ(image::ReadPng(neutral / "intro-palette.png", swatches), "");
+  ASSERT_NO_THROW(swatches = image::ReadPng(neutral / "intro-palette.png"));
   EXPECT_EQ(swatches.palette.size(), 16u);
   // A title the reader has no letters for.
   const auto bad = Zintool({"new", (dir.Path() / "bad").string(), "--title", "\xE2\x98\x83"});
@@ -201,9 +201,8 @@ TEST(OwnIssue, NewDrawsItsOwnTitleAndPalettes) {
 TEST(OwnIssue, AnOffPalettePictureNamesTheColoursAndTheWayOut) {
   TempDir dir;
   const fs::path folder = NewFolder(dir);
-  ASSERT_EQ(image::WriteRgbPng(folder / "intro.png", 640, 480,
-                               std::vector<uint32_t>(640 * 480, 0xFF000080)),
-            "");
+  ASSERT_NO_THROW(image::WriteRgbPng(folder / "intro.png", 640, 480,
+                                     std::vector<uint32_t>(640 * 480, 0xFF000080)));
   const auto run = Zintool({"check", folder.string()});
   EXPECT_EQ(run.code, 1);
   EXPECT_NE(run.out.find("pixel (0, 0) is #000080, none of the issue's 16 colours (307200 such "

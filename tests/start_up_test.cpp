@@ -113,9 +113,9 @@ TEST(StartUp, MainScreenCaptureMatchesThePictureAtFullLevel) {
   ASSERT_EQ(h.Run({}, &StartUpOnly).ending, Ending::kExited);
   auto& screen = h.Front().Screen();
   const std::filesystem::path png = h.Dir() / "main.png";
-  ASSERT_EQ(image::WriteIndexedPng(png, 640, 480, screen.Indices(), screen.Colours()), "");
+  ASSERT_NO_THROW(image::WriteIndexedPng(png, 640, 480, screen.Indices(), screen.Colours()));
   image::PngPicture picture;
-  ASSERT_EQ(image::ReadPng(png, picture), "");
+  ASSERT_NO_THROW(picture = image::ReadPng(png));
   const PlaneSet planes = testing_support::MainPlanes();
   int wrong = 0;
   for (int y = 0; y < 480; ++y) {

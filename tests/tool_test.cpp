@@ -331,7 +331,7 @@ TEST(Tool, PaddingShowsNothing) {
 // their order), or as RGBA.
 void Resave(const fs::path& from, const fs::path& to, bool rgba) {
   image::PngPicture picture;
-  ASSERT_EQ(image::ReadPng(from, picture), "");
+  ASSERT_NO_THROW(picture = image::ReadPng(from));
   if (rgba) {
     image::WriteRgbPng(to, 640, 480, picture.pixels);
     return;
@@ -348,7 +348,7 @@ void Resave(const fs::path& from, const fs::path& to, bool rgba) {
   }
   std::vector<uint8_t> indices(picture.indices.size());
   for (size_t i = 0; i < indices.size(); ++i) indices[i] = position[picture.indices[i]];
-  ASSERT_EQ(image::WriteIndexedPng(to, 640, 480, indices, palette), "");
+  ASSERT_NO_THROW(image::WriteIndexedPng(to, 640, 480, indices, palette));
 }
 
 TEST(Tool, PicturesMatchByColourWhateverThePaletteOrder) {

@@ -95,8 +95,11 @@ class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-    std::string error;
-    if (!window_.Open(error)) GTEST_SKIP() << "no SDL video: " << error;
+    try {
+      window_.Open();
+    } catch (const frontend::WindowError& e) {
+      GTEST_SKIP() << "no SDL video: " << e.what();
+    }
     platform::MachineConfig config;
     config.echoConsole = false;
     config.trace = true;

@@ -59,9 +59,10 @@ int main(int argc, char** argv) {
   options.icon = frontend::WindowIcon();
 
   frontend::SdlFrontEnd window;
-  std::string error;
-  if (!window.Open(error, options)) {
-    std::fprintf(stderr, "%s: can't open a window: %s\n", name.c_str(), error.c_str());
+  try {
+    window.Open(options);
+  } catch (const frontend::WindowError& e) {
+    std::fprintf(stderr, "%s: can't open a window: %s\n", name.c_str(), e.what());
     return 1;
   }
   platform::MachineConfig config;

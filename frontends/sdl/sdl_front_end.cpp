@@ -28,7 +28,7 @@ constexpr const char* kWindowClass = "zintal";
 SdlFrontEnd::SdlFrontEnd() = default;
 SdlFrontEnd::~SdlFrontEnd() = default;
 
-bool SdlFrontEnd::Open(std::string& error, const WindowOptions& options) {
+void SdlFrontEnd::Open(const WindowOptions& options) {
   title_ = options.title + " \u2014 " + kReader;
   ::setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
   ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
@@ -43,7 +43,8 @@ bool SdlFrontEnd::Open(std::string& error, const WindowOptions& options) {
   if (!renderer || std::string_view(renderer) == "software") {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // the X server's shared memory, no GL
   }
-  if (!video_.Start(error)) return false;
+  std::string error;
+  if (!video_.Start(error)) throw WindowError(error);
   SDL_Rect usable{0, 0, platform::kScreenWidth, platform::kScreenHeight};
   const bool screenKnown = SDL_GetDisplayUsableBounds(0, &usable) == 0;
   // Leave room for the window's frame.
@@ -59,10 +60,7 @@ bool SdlFrontEnd::Open(std::string& error, const WindowOptions& options) {
   window_.reset(SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  platform::kScreenWidth * scale, platform::kScreenHeight * scale,
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
-  if (!window_) {
-    error = SDL_GetError();
-    return false;
-  }
+  if (!window_) throw WindowError(SDL_GetError());
   SDL_SetWindowMinimumSize(window_.get(), platform::kScreenWidth / 2, platform::kScreenHeight / 2);
   if (options.icon.size() == kIconSize * kIconSize) {
     SdlPtr<SDL_Surface> icon(
@@ -71,14 +69,13 @@ bool SdlFrontEnd::Open(std::string& error, const WindowOptions& options) {
     if (icon) SDL_SetWindowIcon(window_.get(), icon.get());
   }
   presenter_ = MakePresenter(window_.get(), renderer, error);
-  if (!presenter_) return false;
+  if (!presenter_) throw WindowError(error);
   SDL_ShowCursor(SDL_DISABLE);
   if (const char* log = std::getenv("ZINTAL_FRAME_LOG")) frameLog_.reset(std::fopen(log, "w"));
   frequency_ = SDL_GetPerformanceFrequency();
   start_ = SDL_GetPerformanceCounter();
   UpdateTitle();
   if (options.fullscreen) ToggleFullscreen();
-  return true;
 }
 
 uint64_t SdlFrontEnd::HostTicks() {
@@ -279,8 +276,12 @@ void SdlFrontEnd::SaveScreenshot() {
     path = TakeScreenshotName(folder, problem);
   }
   if (!path.empty()) {
-    problem = image::WriteIndexedPng(path, platform::kScreenWidth, platform::kScreenHeight,
-                                     scanOut_.Indices(), scanOut_.Colours());
+    try {
+      image::WriteIndexedPng(path, platform::kScreenWidth, platform::kScreenHeight,
+                             scanOut_.Indices(), scanOut_.Colours());
+    } catch (const files::FileError& e) {
+      problem = e.what();
+    }
   }
   UpdateTitle(problem.empty() ? "saved " + path.string() : problem);
   titleFlashUntil_ = HostTicks() + 2 * platform::kTicksPerSecond;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <span>
+#include <stdexcept>
 #include <string>
 
 #include "frontends/sdl/mouse_capture.h"
@@ -27,12 +28,18 @@ struct WindowOptions {
   std::span<const uint32_t> icon;  // 64x64 0xAARRGGBB pixels, or none
 };
 
+// Why no window could be opened: SDL's own words.
+class WindowError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 class SdlFrontEnd : public platform::FrontEnd {
  public:
   SdlFrontEnd();
   ~SdlFrontEnd() override;
-  // False with a message when no window can be opened.
-  bool Open(std::string& error, const WindowOptions& options = {});
+  // Throws WindowError saying why when no window can be opened.
+  void Open(const WindowOptions& options = {});
   void Attach(platform::Machine& machine) override { machine_ = &machine; }
 
   uint64_t HostTicks() override;

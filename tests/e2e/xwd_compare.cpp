@@ -88,7 +88,11 @@ int main(int argc, char** argv) {
   }
   if (!diffFile.empty() && wrong) {
     const std::vector<uint32_t> palette = {0xFF000000u, 0xFFFF0000u};
-    image::WriteIndexedPng(diffFile, 640, 480, diff, palette);
+    try {
+      image::WriteIndexedPng(diffFile, 640, 480, diff, palette);
+    } catch (const files::FileError& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+    }
   }
   std::printf("window %ux%u (scale %u): %d of 307200 screen pixels differ\n", width, height, scale,
               wrong);

@@ -19,10 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (data[0] & 1) {
     static const std::filesystem::path png = fuzz::ScratchFolder() / "picture.png";
     std::ofstream(png, std::ios::binary | std::ios::trunc) << input;
-    image::PngPicture picture;
-    if (image::ReadPng(png, picture).empty()) {
+    try {
+      const image::PngPicture picture = image::ReadPng(png);
       fuzz::Require(picture.pixels.size() == static_cast<size_t>(picture.width) * picture.height,
                     "a picture's pixels don't match its size");
+    } catch (const files::FileError&) {
+      // refused: the fault is named
     }
     return 0;
   }

@@ -100,9 +100,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 16; ++i) colours[i] = authoring::FullLevelPixel(mainPalette, i);
     for (int size : kIconSizes) {
       const std::string name = size == 64 ? "icon.png" : "icon" + std::to_string(size) + ".png";
-      const std::string problem =
-          image::WriteIndexedPng(folder / name, size, size, Icon(size), colours);
-      if (!problem.empty()) throw std::runtime_error(problem);
+      image::WriteIndexedPng(folder / name, size, size, Icon(size), colours);
     }
     const std::string svg = IconSvg(colours);
     files::WriteAtomically(folder / "icon.svg",

@@ -257,11 +257,14 @@ int Preview(const fs::path& container, const std::string& script, const fs::path
       return;
     }
     auto& screen = front.Screen();
-    const std::string written =
-        image::WriteIndexedPng(folder / safe, platform::kScreenWidth, platform::kScreenHeight,
-                               screen.Indices(), screen.Colours());
-    if (!written.empty() && problem.empty()) problem = written;
-    if (written.empty()) out << (folder / safe).string() << "\n";
+    try {
+      image::WriteIndexedPng(folder / safe, platform::kScreenWidth, platform::kScreenHeight,
+                             screen.Indices(), screen.Colours());
+    } catch (const files::FileError& e) {
+      if (problem.empty()) problem = e.what();
+      return;
+    }
+    out << (folder / safe).string() << "\n";
   };
   front.onMark = [&](const frontend::ScriptEvent& mark) { capture(mark.label); };
   front.onRetrace = [&](uint64_t frame) {

@@ -30,20 +30,19 @@ int Picture(const PictureOptions& options, std::ostream& out, std::ostream& err)
                                    "it is the picture being converted; name another file"));
   }
   files::RequireReplaceable(options.output);
-  image::PngPicture picture;
-  if (const std::string problem = image::ReadPng(options.input, picture); !problem.empty()) {
-    throw ToolError(problem);
-  }
-  const authoring::ConvertedPicture converted =
-      authoring::ConvertToPalette(picture, palette, conversion, options.input.string());
+  // The picture read, of at most kMostPngPixels, is the one full-size copy: the conversion
+  // works at 640x480, and the picture is let go before the result is written.
+  int width = 0, height = 0;
+  const authoring::ConvertedPicture converted = [&] {
+    const image::PngPicture picture = image::ReadPng(options.input);
+    width = picture.width;
+    height = picture.height;
+    return authoring::ConvertToPalette(picture, palette, conversion, options.input.string());
+  }();
   std::vector<uint32_t> colours(16);
   for (int i = 0; i < 16; ++i) colours[i] = authoring::FullLevelPixel(palette, i);
-  if (const std::string problem =
-          image::WriteIndexedPng(options.output, platform::kScreenWidth, platform::kScreenHeight,
-                                 converted.indices, colours);
-      !problem.empty()) {
-    throw ToolError(problem);
-  }
+  image::WriteIndexedPng(options.output, platform::kScreenWidth, platform::kScreenHeight,
+                         converted.indices, colours);
 
   // What pack will make of it: read back as pack reads it.
   const size_t stream =
@@ -53,9 +52,8 @@ int Picture(const PictureOptions& options, std::ostream& out, std::ostream& err)
   std::snprintf(error_text, sizeof error_text, "%.1f", converted.largestError);
   out << "wrote " << options.output.string() << ": 640x480 in the " << options.palette
       << " palette";
-  if (options.fit &&
-      (picture.width != platform::kScreenWidth || picture.height != platform::kScreenHeight)) {
-    out << " (scaled from " << picture.width << "x" << picture.height << ")";
+  if (options.fit && (width != platform::kScreenWidth || height != platform::kScreenHeight)) {
+    out << " (scaled from " << width << "x" << height << ")";
   }
   out << "\n  " << converted.changed << " of " << platform::kScreenWidth * platform::kScreenHeight
       << " pixels changed colour";

@@ -105,12 +105,6 @@ std::vector<uint32_t> Colours(const PaletteTable& palette) {
   return colours;
 }
 
-std::vector<uint8_t> Checked(std::vector<uint8_t> png, const std::string& problem,
-                             const fs::path& path) {
-  if (!problem.empty()) throw ToolError(files::Problem(path, "write", problem));
-  return png;
-}
-
 // Each block of 4x4 pixels as their mean colour.
 std::vector<uint8_t> CoverPng(const std::vector<uint8_t>& indices,
                               const std::vector<uint32_t>& colours, const fs::path& path) {
@@ -133,15 +127,12 @@ std::vector<uint8_t> CoverPng(const std::vector<uint8_t>& indices,
           0xFF000000 | (r + n / 2) / n << 16 | (g + n / 2) / n << 8 | (b + n / 2) / n;
     }
   }
-  std::string problem;
-  return Checked(image::EncodeRgbPng(kWidth, kHeight, pixels, problem), problem, path);
+  return image::EncodeRgbPng(kWidth, kHeight, pixels, path);
 }
 
 std::vector<uint8_t> PicturePng(const std::vector<uint8_t>& indices,
                                 const std::vector<uint32_t>& colours, const fs::path& path) {
-  std::string problem;
-  return Checked(image::EncodeIndexedPng(kScreenWidth, kScreenHeight, indices, colours, problem),
-                 problem, path);
+  return image::EncodeIndexedPng(kScreenWidth, kScreenHeight, indices, colours, path);
 }
 
 // One issue of the shelf, as the first pass found it.
