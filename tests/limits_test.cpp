@@ -56,12 +56,15 @@ void Fill(const fs::path& path, size_t bytes, char c) {
   std::ofstream(path, std::ios::binary) << std::string(bytes, c);
 }
 
-// An 8192x8192 RGBA PNG of zeros: a few hundred KB that would decode to 256 MiB.
-void WritePngBomb(const fs::path& path) {
-  constexpr uint32_t kSide = 8192;
-  const std::string row(kSide * 4 + 1, '\0');
+// An RGBA PNG of zeros, 8192x8192 unless told: a few hundred KB that would decode to 256 MiB.
+// Indexed, its one palette entry black.
+void WritePngBomb(const fs::path& path, uint32_t width = 8192, uint32_t height = 8192,
+                  bool indexed = false) {
+  const std::string row(width * (indexed ? 1 : 4) + 1, '\0');
   std::ofstream(path, std::ios::binary)
-      << testing_support::PngFile(kSide, kSide, 8, 6, "", [&](uint32_t) { return row; });
+      << testing_support::PngFile(width, height, 8, indexed ? 3 : 6,
+                                  indexed ? std::string(3, '\0') : "",
+                                  [&](uint32_t) { return row; });
 }
 
 TEST(Limits, CheckStaysSmallOnHostileTexts) {
@@ -123,6 +126,42 @@ TEST(Limits, APngBombIsRefusedFromItsHeader) {
       << m.output;
   if (kPeaksMeaningful) {
     EXPECT_LT(m.peakKiB, 32 * kMiB);
+  }
+}
+
+// picture takes any size up to 24 megapixels: past them a bomb is refused from its header, and
+// a picture at the limit is decoded once, into its own pixels (96 MiB; and indices, 24 MiB, for
+// an indexed one), not a second time.
+TEST(Limits, PictureRefusesABombAndDecodesTheLargestOnce) {
+  if (!fs::exists("/usr/bin/time")) GTEST_SKIP() << "needs /usr/bin/time";
+  TempDir dir;
+  struct Case {
+    uint32_t width, height;
+    bool indexed;
+    int code;
+    const char* says;
+    long mostKiB;
+  };
+  const Case cases[] = {
+      {8192, 8192, false, 1, "the picture is 8192x8192, more than the 24 megapixels", 32 * kMiB},
+      {8192, 3073, true, 1, "the picture is 8192x3073, more than the 24 megapixels", 32 * kMiB},
+      {8192, 3072, false, 0, "(scaled from 8192x3072)", 144 * kMiB},
+      {8192, 3072, true, 0, "(scaled from 8192x3072)", 140 * kMiB},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) +
+                 (c.indexed ? " indexed" : " RGBA"));
+    const fs::path bomb = dir.Path() / "bomb.png", out = dir.Path() / "out.png";
+    WritePngBomb(bomb, c.width, c.height, c.indexed);
+    ASSERT_LT(fs::file_size(bomb), 1u << 20);
+    const Measured m = MeasureZintool("picture " + bomb.string() + " -o " + out.string() +
+                                      " --palette intro --fit");
+    EXPECT_EQ(m.code, c.code) << m.output;
+    EXPECT_NE(m.output.find(c.says), std::string::npos) << m.output;
+    EXPECT_EQ(fs::exists(out), c.code == 0);
+    if (kPeaksMeaningful) {
+      EXPECT_LT(m.peakKiB, c.mostKiB) << "peak resident memory in KiB";
+    }
   }
 }
 
