@@ -1,7 +1,8 @@
 #!/bin/bash
 # Peak resident memory of `zintool check` on hostile inputs within the tool's caps, measured
 # from outside with /usr/bin/time (getrusage of the child): a 16 MiB text of 0xFF bytes, two of
-# 8 MiB, a 16 MiB text of newlines, an 8192x8192 RGBA PNG bomb, 2 and 4 GiB containers (sparse).
+# 8 MiB, a 16 MiB text of newlines, an 8192x8192 RGBA PNG bomb, 2 and 4 GiB containers (sparse);
+# and of `zintool picture` on the bomb and on pictures at its 24-megapixel limit.
 # Usage: bench/limits.sh [BUILD_DIR]   (default build/)
 set -euo pipefail
 build=${1:-build}
@@ -37,14 +38,24 @@ import struct, zlib
 def chunk(kind, data):
     return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
 side = 8192
-z = zlib.compressobj(9)
-row = b'\0' * (side * 4 + 1)
-idat = b''.join(z.compress(row) for _ in range(side)) + z.flush()
-png = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', side, side, 8, 6, 0, 0, 0))
-png += chunk(b'IDAT', idat) + chunk(b'IEND', b'')
-open('s/intro.png', 'wb').write(png)
+def zeros(name, width, height, kind):  # kind 6: RGBA, 3: indexed with one black entry
+    z = zlib.compressobj(9)
+    row = b'\0' * (width * (4 if kind == 6 else 1) + 1)
+    idat = b''.join(z.compress(row) for _ in range(height)) + z.flush()
+    png = b'\x89PNG\r\n\x1a\n'
+    png += chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, kind, 0, 0, 0))
+    if kind == 3:
+        png += chunk(b'PLTE', b'\0\0\0')
+    png += chunk(b'IDAT', idat) + chunk(b'IEND', b'')
+    open(name, 'wb').write(png)
+zeros('s/intro.png', side, side, 6)
+zeros('limit.png', 8192, 3072, 6)
+zeros('limit-indexed.png', 8192, 3072, 3)
 PY
 peak "8192x8192 PNG bomb ($(($(stat -c %s s/intro.png) / 1024)) KB)" check s
+peak "picture: the bomb" picture s/intro.png -o p.png --palette intro --fit
+peak "picture: 8192x3072 RGBA" picture limit.png -o p.png --palette intro --fit
+peak "picture: 8192x3072 indexed" picture limit-indexed.png -o p.png --palette intro --fit
 truncate -s 2G s2g
 peak "2 GiB of zeros" check s2g
 truncate -s 4G b4
