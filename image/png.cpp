@@ -133,16 +133,17 @@ std::string Decode(std::span<const uint8_t> bytes, PngPicture& picture, int want
   const int width = static_cast<int>(png_get_image_width(png, info));
   const int height = static_cast<int>(png_get_image_height(png, info));
   const int colourType = png_get_color_type(png, info);
-  const std::string size = std::to_string(width) + "x" + std::to_string(height);
+  // Nothing here that needs destroying: libpng's errors jump back past it to setjmp.
+  const auto size = [&] { return std::to_string(width) + "x" + std::to_string(height); };
   if (wantWidth > 0 && (width != wantWidth || height != wantHeight)) {
     png_destroy_read_struct(&png, &info, nullptr);
-    return "the picture is " + size + ", not " + std::to_string(wantWidth) + "x" +
+    return "the picture is " + size() + ", not " + std::to_string(wantWidth) + "x" +
            std::to_string(wantHeight);
   }
   const size_t count = static_cast<size_t>(width) * height;
   if (count > kMostPngPixels) {
     png_destroy_read_struct(&png, &info, nullptr);
-    return "the picture is " + size + ", more than the 24 megapixels (" +
+    return "the picture is " + size() + ", more than the 24 megapixels (" +
            std::to_string(kMostPngPixels) + " pixels) a picture may have; scale it down first";
   }
   picture.width = width;

@@ -252,12 +252,7 @@ int Preview(const fs::path& container, const std::string& script, const fs::path
     }
     try {
       files::RequireNotAnInput(folder / safe, {container});
-    } catch (const files::FileError& e) {
-      if (problem.empty()) problem = e.what();
-      return;
-    }
-    auto& screen = front.Screen();
-    try {
+      auto& screen = front.Screen();
       image::WriteIndexedPng(folder / safe, platform::kScreenWidth, platform::kScreenHeight,
                              screen.Indices(), screen.Colours());
     } catch (const files::FileError& e) {
