@@ -1,9 +1,10 @@
 // What the web reader costs: page weight before the issue's bytes (every file of the site but
 // the issue: page, scripts, wasm, manifest, service worker, icons); in headless Chromium the
 // navigation to the intro's first frame, CPU while the contents page waits, the renderer's
-// memory above an empty page's and the real length of the 64-frame shutdown fade; then the
-// first frame and CPU while waiting in every engine the tests drive (Chromium, Firefox,
-// WebKit), CPU counted over all of that browser's processes.
+// memory above an empty canvas page's and the real length of the 64-frame shutdown fade, with
+// the empty canvas page's first frame beside the reader's as the floor; then the first frame
+// and CPU while waiting in every engine the tests drive (Chromium, Firefox, WebKit), CPU
+// counted over all of that browser's processes.
 //
 // usage: node bench/web_cost.mjs [SITE-FOLDER]     (default build-web/site; scripts/web.sh
 // makes it). Needs tests/web's node packages (scripts/setup.sh or npm ci there).
@@ -94,27 +95,46 @@ const results = {};
   results.weightBytes = results.weight.reduce((sum, [, bytes]) => sum + bytes, 0);
 }
 
-// Navigation to the intro's first frame (the first one with anything lit), median of five.
+// The floor the page is set against: an empty canvas page, the browser's own start of a page
+// that puts one black 640x480 frame on a canvas and does nothing more.
+const emptyFolder = mkdtempSync(path.join(tmpdir(), 'zintal-empty-'));
+writeFileSync(path.join(emptyFolder, 'index.html'), `<!doctype html><title>empty</title>
+<canvas id="screen" width="640" height="480"></canvas><script>
+const context = document.getElementById('screen').getContext('2d');
+const frame = new ImageData(640, 480);
+for (let i = 3; i < frame.data.length; i += 4) frame.data[i] = 255;
+requestAnimationFrame(() => { context.putImageData(frame, 0, 0); window.firstFrame = performance.now(); });
+</script>`);
+const empty = await serve(emptyFolder);
+
+// Navigation to the intro's first frame (the first one with anything lit), and to the empty
+// canvas page's frame, in turn, median of five fresh browsers each.
 {
-  const times = [];
+  const times = [], emptyTimes = [];
   for (let run = 0; run < 5; ++run) {
-    const {browser, close} = await launch();
-    const page = await browser.newPage();
+    let {browser, close} = await launch();
+    let page = await browser.newPage();
     await page.goto(server.url);
     await page.waitForFunction(() => Module.page.firstFrame.lit >= 0, null, {timeout: 30000});
     times.push(await page.evaluate(() => Module.page.firstFrame.lit));
     await close();
+    ({browser, close} = await launch());
+    page = await browser.newPage();
+    await page.goto(empty.url);
+    await page.waitForFunction(() => window.firstFrame >= 0, null, {timeout: 30000});
+    emptyTimes.push(await page.evaluate(() => window.firstFrame));
+    await close();
   }
   results.firstFrameMs = median(times);
   results.firstFrameRuns = times;
+  results.emptyFirstFrameMs = median(emptyTimes);
+  results.emptyFirstFrameRuns = emptyTimes;
 }
 
-// Memory: the renderer of an empty page, then of the reader on its contents page; CPU over
-// 10 s of waiting on the contents page; the shutdown fade's length from its presented frames.
+// Memory: the renderer of the empty canvas page, then of the reader on its contents page; CPU
+// over 10 s of waiting on the contents page; the shutdown fade's length from its presented
+// frames.
 {
-  const emptyFolder = mkdtempSync(path.join(tmpdir(), 'zintal-empty-'));
-  writeFileSync(path.join(emptyFolder, 'index.html'), '<!doctype html><title>empty</title>');
-  const empty = await serve(emptyFolder);
   const rss = async url => {
     const {browser, close} = await launch();
     const page = await browser.newPage();
@@ -224,11 +244,13 @@ server.stop();
 const line = (what, value, target) => console.log(`${what.padEnd(48)} ${value.padEnd(18)} ${target}`);
 console.log('page weight:', results.weight.map(([n, b]) => `${n} ${b}`).join(', '));
 line('page weight before the issue (bytes)', String(results.weightBytes), '<= 250,000');
+const runs = times => times.map(t => t.toFixed(0)).join(' ');
 line('navigation to the intro\'s first frame (ms)', results.firstFrameMs.toFixed(0),
-     `<= 300   (runs: ${results.firstFrameRuns.map(t => t.toFixed(0)).join(' ')})`);
+     `<= 150   (runs: ${runs(results.firstFrameRuns)}; floor, an empty canvas page: ` +
+     `${results.emptyFirstFrameMs.toFixed(0)}, runs: ${runs(results.emptyFirstFrameRuns)})`);
 line('renderer CPU while the contents page waits', `${results.rendererCpu.toFixed(2)} %`,
      `< 0.5 %  (all browser processes: ${results.browserCpu.toFixed(2)} %)`);
-line('renderer RSS above an empty page\'s (MiB)', (results.readerMiB - results.emptyMiB).toFixed(1),
+line('renderer RSS above an empty canvas page\'s (MiB)', (results.readerMiB - results.emptyMiB).toFixed(1),
      `<= 20    (${results.readerMiB.toFixed(1)} vs ${results.emptyMiB.toFixed(1)})`);
 line('shutdown fade (s)', `${results.fadeSeconds.toFixed(4)} (${results.fadeFrames} frames)`,
      `64/60 = 1.0667 +- 2 %`);

@@ -216,21 +216,39 @@ void ScanOut::ConvertPlanes(const VgaMemory& memory) {
   }
 }
 
-void ScanOut::Remap() {
+void ScanOut::Remap() { RemapRows(0, kScreenHeight); }
+
+void ScanOut::RemapRows(int first, int count) {
+  constexpr size_t kRowPairs = kScreenWidth / 2;
+  const uint8_t* pairs = pairs_.data() + first * kRowPairs;
+  const size_t size = count * kRowPairs;
+  uint32_t* out = pixels_.data() + first * kScreenWidth;
 #if defined(__x86_64__)
   if (kHasAvx2) {
-    RemapAvx2(pairs_.data(), pairs_.size(), colours_, pixels_.data());
+    RemapAvx2(pairs, size, colours_, out);
     return;
   }
   if (kHasSsse3) {
-    RemapSsse3(pairs_.data(), pairs_.size(), colours_, pixels_.data());
+    RemapSsse3(pairs, size, colours_, out);
     return;
   }
 #endif
-  uint32_t* out = pixels_.data();
-  for (const uint8_t pair : pairs_) {
-    *out++ = colours_[pair & 0x0F];
-    *out++ = colours_[pair >> 4];
+  for (size_t i = 0; i < size; ++i) {
+    *out++ = colours_[pairs[i] & 0x0F];
+    *out++ = colours_[pairs[i] >> 4];
+  }
+}
+
+void ScanOut::RemapChangedRows() {
+  for (int y = 0; y < kScreenHeight;) {
+    if (!changedRows_[y]) {
+      ++y;
+      continue;
+    }
+    int end = y;
+    while (end < kScreenHeight && changedRows_[end]) ++end;
+    RemapRows(y, end - y);
+    y = end;
   }
 }
 
@@ -310,11 +328,16 @@ bool ScanOut::Update(const ScreenView& screen) {
     }
     if (!planesChanged) MarkRowsWithColours(changedColours);
   }
-  Remap();
   pointerVisible_ = screen.PointerVisible();
   pointerX_ = screen.PointerX();
   pointerY_ = screen.PointerY();
   MarkPointerRows();  // where it is now
+  // Only the changed rows: the others hold none of the changed colours nor the pointer.
+  if (planesChanged) {
+    Remap();
+  } else {
+    RemapChangedRows();
+  }
   OverlayPointer();
   shown_ = now;
   return true;

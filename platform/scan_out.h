@@ -37,6 +37,8 @@ class ScanOut {
   void Remap();
 
  private:
+  void RemapRows(int first, int count);
+  void RemapChangedRows();
   void OverlayPointer();
   void MarkPointerRows();
   void MarkRowsWithColours(uint16_t colours);

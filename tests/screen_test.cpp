@@ -1,6 +1,8 @@
 // Pictures, fades, glyphs and screen furniture, checked against independent formulas.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "container/picture_decoder.h"
@@ -304,6 +306,27 @@ TEST(ScanOut, AFadeChangesOnlyTheRowsHoldingItsColour) {
     for (int x = 0; x < 640; ++x) hasColour3 = hasColour3 || m.memory.PixelIndex(x, y) == 3;
     EXPECT_EQ(scanOut.ChangedRows()[y], hasColour3 ? 1 : 0) << "row " << y;
   }
+  // Only those rows are made again, yet the frame stays the one a fresh scan-out makes: through
+  // the pointer's moves (its old rows made clean, its new ones drawn) and the next fade step.
+  const auto matchesAFreshOne = [&h, &scanOut] {
+    const auto fresh = std::make_unique<platform::ScanOut>();  // 1.6 MiB: not on the stack
+    fresh->Update(h.M().Screen());
+    return fresh->Pixels() == scanOut.Pixels();
+  };
+  EXPECT_TRUE(matchesAFreshOne());
+  platform::Registers show{.ax = 1};
+  platform::Interrupt(0x33, show);
+  for (const auto& [x, y] : {std::pair{10, 112}, std::pair{300, 200}, std::pair{630, 475}}) {
+    platform::Registers place{.ax = 4, .cx = static_cast<uint16_t>(x), .dx = static_cast<uint16_t>(y)};
+    platform::Interrupt(0x33, place);
+    SetDacEntry(3, static_cast<uint8_t>(x % 64), 20, 30);
+    ASSERT_TRUE(scanOut.Update(h.M().Screen()));
+    EXPECT_TRUE(matchesAFreshOne()) << "pointer at " << x << "," << y;
+  }
+  platform::Registers hide{.ax = 2};
+  platform::Interrupt(0x33, hide);
+  ASSERT_TRUE(scanOut.Update(h.M().Screen()));
+  EXPECT_TRUE(matchesAFreshOne()) << "pointer hidden";
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "frontends/sdl/framebuffer_presenter.h"
 
-#include <vector>
-
 #include "frontends/sdl/viewport.h"
 
 namespace frontend {
@@ -51,7 +49,7 @@ void FramebufferPresenter::PresentWhole(const platform::ScanOut& frame, bool exp
   auto* out = static_cast<uint32_t*>(surface->pixels) +
               static_cast<size_t>(place.y) * (surface->pitch / 4) + place.x;
   const auto& changed = frame.ChangedRows();
-  std::vector<SDL_Rect> spans;
+  spans_.clear();
   for (int y = 0; y < platform::kScreenHeight;) {
     if (!changed[y] && !exposed) {
       ++y;
@@ -60,14 +58,14 @@ void FramebufferPresenter::PresentWhole(const platform::ScanOut& frame, bool exp
     int end = y;
     while (end < platform::kScreenHeight && (changed[end] || exposed)) ++end;
     ScaleWhole(frame.Pixels().data(), scale, out, surface->pitch / 4, y, end - y);
-    spans.push_back({place.x, place.y + y * scale, place.w, (end - y) * scale});
+    spans_.push_back({place.x, place.y + y * scale, place.w, (end - y) * scale});
     y = end;
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   if (exposed) {
     SDL_UpdateWindowSurface(window_);
-  } else if (!spans.empty()) {
-    SDL_UpdateWindowSurfaceRects(window_, spans.data(), static_cast<int>(spans.size()));
+  } else if (!spans_.empty()) {
+    SDL_UpdateWindowSurfaceRects(window_, spans_.data(), static_cast<int>(spans_.size()));
   }
 }
 

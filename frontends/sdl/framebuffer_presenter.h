@@ -1,6 +1,8 @@
 #pragma once
 // Frames scaled here straight into the window's framebuffer: at a whole multiple only the rows
 // that changed are written and sent, otherwise sharp scaling into a scratch surface first.
+#include <vector>
+
 #include "frontends/sdl/presenter.h"
 #include "frontends/sdl/sdl_ptr.h"
 #include "frontends/sdl/viewport.h"
@@ -19,6 +21,7 @@ class FramebufferPresenter : public Presenter {
 
   SDL_Window* window_;
   SdlPtr<SDL_Surface> sharp_;  // the screen at a whole multiple, for the final smooth pass
+  std::vector<SDL_Rect> spans_;  // the changed rows' places in the window, kept between frames
 };
 
 }  // namespace frontend

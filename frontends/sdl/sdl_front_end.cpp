@@ -84,6 +84,17 @@ uint64_t SdlFrontEnd::HostTicks() {
 }
 
 void SdlFrontEnd::WaitUntil(uint64_t ticks) {
+  if (!shownAny_) {
+    // Nothing shown yet, so nothing to keep in step with: the host clock jumps to the machine's
+    // and the first frame goes out at once, not at its retrace; every later frame keeps pace.
+    const uint64_t now = HostTicks();
+    if (ticks > now) {
+      const unsigned __int128 behind = ticks - now;
+      start_ -= static_cast<uint64_t>((behind * frequency_ + platform::kTicksPerSecond - 1) /
+                                      platform::kTicksPerSecond);
+    }
+    return;
+  }
   while (true) {
     const uint64_t now = HostTicks();
     if (now >= ticks) break;
@@ -147,6 +158,7 @@ bool SdlFrontEnd::Present(bool force) {
   if (!changed && !force && !exposed_) return false;
   presenter_->Present(scanOut_, exposed_);
   exposed_ = false;
+  shownAny_ = true;
   return true;
 }
 

@@ -79,6 +79,7 @@ class SdlFrontEnd : public platform::FrontEnd {
   uint64_t start_ = 0;
   uint64_t frequency_ = 1;
   bool exposed_ = true;
+  bool shownAny_ = false;  // until the first present, the host clock catches up with the machine's
   int lastPointerX_ = -1, lastPointerY_ = -1;
   std::string title_;
   uint64_t titleFlashUntil_ = 0;

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 namespace frontend {
 
 int WholeScale(int width, int height) {
@@ -53,7 +57,22 @@ void ScaleWhole(const uint32_t* screen, int scale, uint32_t* out, int pitch, int
       std::memcpy(row, from, platform::kScreenWidth * 4);
       continue;
     }
-    if (scale == 2) {  // the common case: one 64-bit store per pixel
+#if defined(__x86_64__)
+    if (scale == 2) {  // the common case: four pixels become eight, stored to both rows
+      uint32_t* below = row + pitch;
+      for (int x = 0; x < platform::kScreenWidth; x += 4) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+        const __m128i left = _mm_unpacklo_epi32(four, four);
+        const __m128i right = _mm_unpackhi_epi32(four, four);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 2 * x), left);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 2 * x + 4), right);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(below + 2 * x), left);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(below + 2 * x + 4), right);
+      }
+      continue;
+    }
+#endif
+    if (scale == 2) {  // one 64-bit store per pixel
       for (int x = 0; x < platform::kScreenWidth; ++x) {
         const uint64_t twice = uint64_t{from[x]} | uint64_t{from[x]} << 32;
         std::memcpy(row + 2 * x, &twice, 8);
