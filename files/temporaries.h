@@ -1,8 +1,9 @@
 #pragma once
 // Temporaries that must not outlive an interrupted run. A file or folder registered here is
-// removed when SIGINT, SIGTERM or SIGHUP ends the process (once RemoveTemporariesOnSignals has
-// been called); the process then dies of the same signal, so its parent sees the conventional
-// status (128 + the signal's number in a shell). The handler uses only system calls.
+// removed when SIGINT, SIGTERM, SIGHUP or SIGXFSZ ends the process (once
+// RemoveTemporariesOnSignals has been called); the process then dies of the same signal, so its
+// parent sees the conventional status (128 + the signal's number in a shell). The handler uses
+// only system calls.
 #include <filesystem>
 
 namespace files {

@@ -9,8 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 
 #include "files/output_guard.h"
@@ -166,31 +168,51 @@ TEST(NothingLost, StaleTemporariesOfOurOwnAreRemovedOthersKept) {
   EXPECT_TRUE(fs::exists(d / "out.exe"));
 }
 
-// A disk that fills up: the message names the file the user asked for, not a hidden temporary.
+// A disk that fills up: the message names the file the user asked for, not a hidden temporary,
+// whether the files are synced one by one (extract) or the folder at the end (site).
 TEST(NothingLost, AFullDiskNamesTheTarget) {
   TempDir dir;
   const std::string reader = testing_support::MakeReader(dir).string();
-  const fs::path container = dir.Path() / "i.exe";
+  const fs::path container = dir.Path() / "i.exe", page = dir.Path() / "page";
   ASSERT_EQ(Zintool({"new", (dir.Path() / "s").string()}).code, 0);
   ASSERT_EQ(Zintool({"pack", (dir.Path() / "s").string(), "-o", container.string(), "--reader",
                      reader})
                 .code,
             0);
-  rlimit kept{};
-  ::getrlimit(RLIMIT_FSIZE, &kept);
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = kept;
-  small.rlim_cur = 1000;  // the contents do not fit
-  ::setrlimit(RLIMIT_FSIZE, &small);
-  const auto run = Zintool({"extract", container.string(), "-o", (dir.Path() / "x").string()});
-  ::setrlimit(RLIMIT_FSIZE, &kept);
-  std::signal(SIGXFSZ, oldHandler);
-  EXPECT_EQ(run.code, 1);
-  EXPECT_EQ(run.err.rfind("zintool: " + (dir.Path() / "x").string() + "/", 0), 0u) << run.err;
-  EXPECT_EQ(run.err.find("/."), std::string::npos) << run.err;
-  EXPECT_FALSE(fs::exists(dir.Path() / "x"));
-  for (const auto& entry : fs::directory_iterator(dir.Path())) {
-    EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+  fs::create_directories(page);
+  std::ofstream(page / "index.html") << "<!doctype html><title>reader</title>";
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    const char* target;
+  };
+  const std::vector<Case> cases = {
+      {"extract: the contents do not fit", {"extract", container.string(), "-o", "TARGET"}, "x"},
+      {"site: the issue's data does not fit",
+       {"site", "TARGET", container.string(), "--page", page.string()},
+       "shelf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path target = dir.Path() / c.target;
+    std::vector<std::string> args = c.args;
+    std::replace(args.begin(), args.end(), std::string("TARGET"), target.string());
+    rlimit kept{};
+    ::getrlimit(RLIMIT_FSIZE, &kept);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = kept;
+    small.rlim_cur = 1000;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const auto run = Zintool(args);
+    ::setrlimit(RLIMIT_FSIZE, &kept);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.err.rfind("zintool: " + target.string() + "/", 0), 0u) << run.err;
+    EXPECT_EQ(run.err.find("/."), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(target));
+    for (const auto& entry : fs::directory_iterator(dir.Path())) {
+      EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+    }
   }
 }
 
@@ -212,6 +234,7 @@ TEST(NothingLost, SignalsRemoveTemporaries) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       ::setenv("TMPDIR", temp.c_str(), 1);
+      std::signal(signal, SIG_DFL);  // as a user's shell leaves it, however the tests were run
       const int null = ::open("/dev/null", O_WRONLY);
       ::dup2(null, 1);
       ::dup2(null, 2);

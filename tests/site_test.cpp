@@ -8,7 +8,6 @@
 #include "files/output_guard.h"
 #include "tests/test_support.h"
 #include "tests/tool_support.h"
-#include "tools/zintool/site_folder.h"
 #include "tools/zintool/site_pages.h"
 #include "tools/zintool/site_search.h"
 

@@ -15,7 +15,6 @@
 #include "tools/zintool/commands.h"
 #include "tools/zintool/issue_lines.h"
 #include "tools/zintool/shelf_assets.h"
-#include "tools/zintool/site_folder.h"
 #include "tools/zintool/site_pages.h"
 #include "tools/zintool/site_search.h"
 #include "tools/zintool/staged_folder.h"
@@ -268,17 +267,11 @@ int Site(const SiteOptions& options, std::ostream& out, std::ostream& err) {
   }
 
   StagedFolder staged(options.output, options.force, options.inputs);
-  const fs::path root = staged.Path();
-  const auto folder = [](const fs::path& path) {
-    std::error_code error;
-    fs::create_directories(path, error);
-    if (error) throw ToolError(files::Problem(path, "create the folder", error.message()));
-  };
+  const fs::path& named = options.output;  // what a PNG's failure names
   uint64_t siteHash = 0xcbf29ce484222325;
   std::string precache;
   for (const auto& [path, bytes] : pageFiles) {
-    folder((root / "reader" / path).parent_path());
-    WriteNewFile(root / "reader" / path, bytes);
+    staged.WriteUnsynced("reader" / path, bytes);
     siteHash = Hash(bytes, siteHash);
     precache += ",\n  " + EscapeJson("reader/" + path.generic_string());
   }
@@ -296,23 +289,22 @@ int Site(const SiteOptions& options, std::ostream& out, std::ostream& err) {
     if (!loaded.findings.errors.empty() || Hash(loaded.data) != issue.hash) {
       throw ToolError(files::Problem(issue.input, "read the issue", "it changed while read"));
     }
-    const fs::path at = root / "issues" / issue.name;
-    folder(at);
+    const fs::path at = fs::path("issues") / issue.name;
     ShelfEntry entry;
     entry.label = issue.input.filename().empty() ? issue.input.parent_path().filename().string()
                                                  : issue.input.filename().string();
     entry.folder = "issues/" + issue.name + "/";
     entry.data = issue.name + ".dat";
-    WriteNewFile(at / entry.data, loaded.data);
+    staged.WriteUnsynced(at / entry.data, loaded.data);
     const IssueData data = SplitContainer(loaded.data);
     PlaneSet planes{};
     DecodeToPlanes(data.introStream, planes);  // checked in the first pass
     const std::vector<uint8_t> intro = authoring::PictureIndices(planes);
-    WriteNewFile(at / "cover.png", CoverPng(intro, introColours, at / "cover.png"));
-    WriteNewFile(at / "intro.png", PicturePng(intro, introColours, at / "intro.png"));
+    staged.WriteUnsynced(at / "cover.png", CoverPng(intro, introColours, named / at / "cover.png"));
+    staged.WriteUnsynced(at / "intro.png", PicturePng(intro, introColours, named / at / "intro.png"));
     DecodeToPlanes(data.mainStream, planes);
-    WriteNewFile(at / "main.png",
-                 PicturePng(authoring::PictureIndices(planes), mainColours, at / "main.png"));
+    staged.WriteUnsynced(at / "main.png", PicturePng(authoring::PictureIndices(planes),
+                                                     mainColours, named / at / "main.png"));
 
     std::array<std::vector<ShownLine>, kBlockCount> blocks;
     const uint32_t first = static_cast<uint32_t>(entries.size()) * kBlockCount;
@@ -326,28 +318,27 @@ int Site(const SiteOptions& options, std::ostream& out, std::ostream& err) {
       if (!line.text.empty()) entry.opening.push_back(line.text);
     }
     entry.titles = ArticleTitles(blocks[0]);
-    WriteNewFile(at / "text.html", TextEdition(text, entry, blocks));
+    staged.WriteUnsynced(at / "text.html", TextEdition(text, entry, blocks));
     siteHash = Hash(loaded.data, siteHash);
     entries.push_back(std::move(entry));
   }
   progress.Clear();
 
-  folder(root / "search");
   for (int number = 1; number <= ShelfPageCount(entries.size()); ++number) {
     const std::string shelf = ShelfPage(text, entries, number);
-    WriteNewFile(root / ShelfPageName(number), shelf);
-    WriteNewFile(root / "search" / ("issues-" + std::to_string(number) + ".json"),
-                 ShelfPageIssues(entries, number));
+    staged.WriteUnsynced(ShelfPageName(number), shelf);
+    staged.WriteUnsynced(fs::path("search") / ("issues-" + std::to_string(number) + ".json"),
+                         ShelfPageIssues(entries, number));
     siteHash = Hash({reinterpret_cast<const uint8_t*>(shelf.data()), shelf.size()}, siteHash);
   }
-  WriteNewFile(root / "shelf.css", std::string(kShelfCss));
-  WriteNewFile(root / "shelf.js", std::string(kShelfJs));
-  WriteNewFile(root / "text.css", std::string(kTextCss));
-  const uint64_t searchBytes = search.Write(root / "search");
+  staged.WriteUnsynced("shelf.css", std::string(kShelfCss));
+  staged.WriteUnsynced("shelf.js", std::string(kShelfJs));
+  staged.WriteUnsynced("text.css", std::string(kTextCss));
+  const uint64_t searchBytes = search.Write(staged, "search");
   std::string worker = Replace(std::string(kServiceWorker), "@VERSION@", Hex(siteHash, 16));
   worker = Replace(worker, "@READER@", precache);
-  WriteNewFile(root / "sw.js", worker);
-  SyncFolder(root);
+  staged.WriteUnsynced("sw.js", worker);
+  staged.Sync();
   staged.Commit();
   out << "wrote " << options.output.string() << ": " << Count(entries.size(), "issue")
       << ", the reader page (" << pageFiles.size() << " files), a search index of " << searchBytes

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "tools/zintool/site_folder.h"
+#include "tools/zintool/staged_folder.h"
 
 namespace tools {
 
@@ -81,12 +81,12 @@ std::string EncodeDocuments(const std::vector<uint32_t>& documents) {
   return out;
 }
 
-uint64_t SearchIndex::Write(const std::filesystem::path& folder) const {
+uint64_t SearchIndex::Write(StagedFolder& site, const std::filesystem::path& folder) const {
   uint64_t bytes = 0;
   std::string shard, file;
   const auto flush = [&] {
     if (shard.empty()) return;
-    WriteNewFile(folder / (shard + ".txt"), file);
+    site.WriteUnsynced(folder / (shard + ".txt"), file);
     bytes += file.size();
     file.clear();
   };

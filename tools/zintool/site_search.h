@@ -18,14 +18,16 @@
 
 namespace tools {
 
+class StagedFolder;
+
 class SearchIndex {
  public:
   // Adds the words of text in code page 437 to document `document`; documents come in order.
   void AddCodePage437(uint32_t document, std::string_view text);
   // Adds the words of UTF-8 text (a file name); letters outside ASCII are left out.
   void AddUtf8(uint32_t document, std::string_view text);
-  // Writes search/XY.txt files into `folder`; returns the files' bytes.
-  uint64_t Write(const std::filesystem::path& folder) const;
+  // Writes the XY.txt files into `folder` of the staged site; returns the files' bytes.
+  uint64_t Write(StagedFolder& site, const std::filesystem::path& folder) const;
 
  private:
   void AddWord(uint32_t document, const std::string& word);

@@ -103,6 +103,33 @@ void StagedFolder::Write(const fs::path& relative, const std::string& text) {
   Write(relative, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
 }
 
+void StagedFolder::WriteUnsynced(const fs::path& relative, std::span<const uint8_t> bytes) {
+  const fs::path at = staging_ / relative, named = named_ / relative;
+  std::error_code made;
+  fs::create_directories(at.parent_path(), made);
+  if (made) {
+    throw files::FileError(named.parent_path(), "create the folder", made.message());
+  }
+  std::FILE* file = std::fopen(at.c_str(), "wbxe");  // a new file, closed on exec
+  if (!file) throw files::FileError(named, "create", std::strerror(errno));
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  const int error = errno;
+  if (std::fclose(file) != 0 || !written) {
+    throw files::FileError(named, "write", std::strerror(written ? errno : error));
+  }
+}
+
+void StagedFolder::WriteUnsynced(const fs::path& relative, const std::string& text) {
+  WriteUnsynced(relative, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+}
+
+void StagedFolder::Sync() {
+  const int dir = ::open(staging_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int error = dir < 0 || ::syncfs(dir) != 0 ? errno : 0;
+  if (dir >= 0) ::close(dir);
+  if (error) throw files::FileError(named_, "write the folder to disk", std::strerror(error));
+}
+
 StagedFolder::~StagedFolder() {
   if (committed_) return;
   std::error_code ignored;

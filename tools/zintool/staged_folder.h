@@ -34,6 +34,12 @@ class StagedFolder {
   // Runs `write` on the temporary path of `relative`, naming the target's file in a failure.
   void WriteWith(const std::filesystem::path& relative,
                  const std::function<void(const std::filesystem::path&)>& write);
+  // Writes `relative` as a new file, its folders made as needed, without syncing it: for many
+  // files at once, made durable together by Sync(). A failure names the target's file.
+  void WriteUnsynced(const std::filesystem::path& relative, std::span<const uint8_t> bytes);
+  void WriteUnsynced(const std::filesystem::path& relative, const std::string& text);
+  // Everything written so far on disk: one sync of the folder's file system.
+  void Sync();
   void Commit();
 
  private:
