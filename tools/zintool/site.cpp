@@ -301,10 +301,11 @@ int Site(const SiteOptions& options, std::ostream& out, std::ostream& err) {
     DecodeToPlanes(data.introStream, planes);  // checked in the first pass
     const std::vector<uint8_t> intro = authoring::PictureIndices(planes);
     staged.WriteUnsynced(at / "cover.png", CoverPng(intro, introColours, named / at / "cover.png"));
-    staged.WriteUnsynced(at / "intro.png", PicturePng(intro, introColours, named / at / "intro.png"));
+    staged.WriteUnsynced(at / "intro.png",
+                         PicturePng(intro, introColours, named / at / "intro.png"));
     DecodeToPlanes(data.mainStream, planes);
-    staged.WriteUnsynced(at / "main.png", PicturePng(authoring::PictureIndices(planes),
-                                                     mainColours, named / at / "main.png"));
+    staged.WriteUnsynced(at / "main.png", PicturePng(authoring::PictureIndices(planes), mainColours,
+                                                     named / at / "main.png"));
 
     std::array<std::vector<ShownLine>, kBlockCount> blocks;
     const uint32_t first = static_cast<uint32_t>(entries.size()) * kBlockCount;
