@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # What an install puts on a desktop, as a file manager and a user meet it: the desktop entry opens
 # a file and claims the DOS executables issues are, the icon comes at every hicolor size and
-# scalable, the manual pages and the authoring guide are there, and both programs keep the same
-# manners on their command lines (NAME VERSION, exit 2 and one line for a bad one).
+# scalable, the manual pages and the authoring guide are there, the reader page for shelves when
+# the build made it, and both programs keep the same manners on their command lines (NAME
+# VERSION, exit 2 and one line for a bad one).
 #
 # usage: installed.sh BUILD-FOLDER
 set -euo pipefail
@@ -28,9 +29,18 @@ done
 [[ -f $root/share/icons/hicolor/scalable/apps/zintal.svg ]] || fail "no scalable icon"
 [[ -f $root/share/doc/zintal/authoring.md ]] || fail "no authoring guide"
 page=$(zcat "$root/share/man/man1/zintool.1.gz")
-for command in new picture pack check extract preview graft; do
+for command in new picture pack check extract preview graft site; do
   grep -q "^\.BI $command " <<<"$page" || fail "zintool(1) does not list $command"
 done
+
+# With the page built (the web tests make it), it is installed and zintool site finds it there.
+if [[ -f $build/web/site/index.html ]]; then
+  [[ ! -e $root/share/zintal/web/zintal01.dat ]] || fail "the page's built-in issue was installed"
+  "$root/bin/zintool" site "$dest/shelf" "$build/zintal01.exe" >/dev/null ||
+    fail "zintool site did not find the installed page"
+  cmp -s "$root/share/zintal/web/zintal.wasm" "$dest/shelf/reader/zintal.wasm" ||
+    fail "the shelf's reader page is not the installed one"
+fi
 
 for program in zintal-reader zintool; do
   version=$("$root/bin/$program" --version)
