@@ -81,6 +81,11 @@ TEST(Site, WritesTheShelfTheReaderPageAndATextEditionPerIssue) {
         std::string::npos);
   }
   EXPECT_TRUE(fs::is_regular_file(site / "reader/icons/icon-192.png"));
+  // Installable under its own title; the page's icon here is no PNG, so it is left out.
+  const std::string manifest = Slurp(site / "manifest.webmanifest");
+  EXPECT_NE(manifest.find("\"name\": \"Old <mags>\""), std::string::npos) << manifest;
+  EXPECT_NE(manifest.find("\"icons\": []"), std::string::npos) << manifest;
+  EXPECT_NE(shelf.find("<link rel=\"manifest\" href=\"manifest.webmanifest\">"), std::string::npos);
   EXPECT_FALSE(fs::exists(site / "reader/zintal01.dat"));
   EXPECT_TRUE(fs::is_regular_file(site / files::kFolderMark));
   // Article 3 of the second issue in Unicode, escaped, its page break kept; its words in the

@@ -91,6 +91,21 @@ try {
   assert.equal(await issues.nth(0).locator('.titles li').first().textContent(),
                'Welcome aboard — editorial');
 
+  // The shelf installs as an app of its own, with the reader's icons.
+  const cdp = await page.context().newCDPSession(page);
+  const {installabilityErrors} = await cdp.send('Page.getInstallabilityErrors');
+  // (The test's browser context is a private one, which no site can install from.)
+  assert.deepEqual(installabilityErrors.filter(error => error.errorId !== 'in-incognito'), [],
+                   'the shelf is installable');
+  const manifest = await (await fetch(server.url + 'manifest.webmanifest')).json();
+  assert.equal(manifest.name, 'Issues');
+  for (const size of ['192x192', '512x512']) {
+    assert.ok(manifest.icons.some(icon => icon.sizes === size && !icon.purpose), `a ${size} icon`);
+  }
+  for (const icon of manifest.icons) {
+    assert.ok((await fetch(new URL(icon.src, server.url))).ok, icon.src);
+  }
+
   // The search finds article 3 of the second by a word of its body; its index only now loads.
   assert.deepEqual(searchFetches, [], 'no search index before the search box is used');
   await page.locator('#search').fill('quokk');

@@ -270,10 +270,14 @@ int Site(const SiteOptions& options, std::ostream& out, std::ostream& err) {
   const fs::path& named = options.output;  // what a PNG's failure names
   uint64_t siteHash = 0xcbf29ce484222325;
   std::string precache;
+  std::vector<SiteIcon> icons;  // the shelf's, from the reader page's
   for (const auto& [path, bytes] : pageFiles) {
     staged.WriteUnsynced("reader" / path, bytes);
     siteHash = Hash(bytes, siteHash);
     precache += ",\n  " + EscapeJson("reader/" + path.generic_string());
+    if (path.filename().string().starts_with("icon") && path.extension() == ".png") {
+      icons.push_back({"reader/" + path.generic_string(), bytes});
+    }
   }
 
   // The second pass: each issue's files, its entry and its words.
@@ -333,6 +337,7 @@ int Site(const SiteOptions& options, std::ostream& out, std::ostream& err) {
     siteHash = Hash({reinterpret_cast<const uint8_t*>(shelf.data()), shelf.size()}, siteHash);
   }
   staged.WriteUnsynced("shelf.css", std::string(kShelfCss));
+  staged.WriteUnsynced("manifest.webmanifest", ShelfManifest(text, icons));
   staged.WriteUnsynced("shelf.js", std::string(kShelfJs));
   staged.WriteUnsynced("text.css", std::string(kTextCss));
   const uint64_t searchBytes = search.Write(staged, "search");

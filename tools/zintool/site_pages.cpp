@@ -118,6 +118,7 @@ std::string ShelfPage(const PageText& page, const std::vector<ShelfEntry>& entri
           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
           EscapeHtml(page.title) + (number > 1 ? " — page " + Number(number) : "") +
           "</title>\n<link rel=\"icon\" href=\"data:,\">\n"
+          "<link rel=\"manifest\" href=\"manifest.webmanifest\">\n"
           "<link rel=\"stylesheet\" href=\"shelf.css\">\n</head>\n<body>\n<header>\n<h1>" +
           EscapeHtml(page.title) + "</h1>\n<p>" + Number(static_cast<int>(entries.size())) +
           (entries.size() == 1 ? " issue" : " issues") +
@@ -174,6 +175,34 @@ std::string EscapeJson(std::string_view text) {
     at += length;
   }
   return out + "\"";
+}
+
+std::string ShelfManifest(const PageText& page, const std::vector<SiteIcon>& icons) {
+  std::string list;
+  for (const SiteIcon& icon : icons) {
+    // A PNG's width and height, big-endian, at bytes 16 and 20; square icons only.
+    const auto at = [&](size_t offset) {
+      return uint32_t{icon.png[offset]} << 24 | uint32_t{icon.png[offset + 1]} << 16 |
+             uint32_t{icon.png[offset + 2]} << 8 | icon.png[offset + 3];
+    };
+    constexpr uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (icon.png.size() < 24 || !std::equal(std::begin(kSignature), std::end(kSignature),
+                                            icon.png.begin())) {
+      continue;
+    }
+    const uint32_t width = at(16);
+    if (width != at(20) || width == 0 || width > 4096) continue;
+    const std::string size = std::to_string(width);
+    list += std::string(list.empty() ? "\n    " : ",\n    ") + "{\"src\": " + EscapeJson(icon.path) +
+            ", \"sizes\": \"" + size + "x" + size + "\", \"type\": \"image/png\"" +
+            (icon.path.find("maskable") != std::string::npos ? ", \"purpose\": \"maskable\"" : "") +
+            "}";
+  }
+  return "{\n  \"name\": " + EscapeJson(page.title) + ",\n  \"short_name\": " +
+         EscapeJson(page.title) + ",\n  \"lang\": " + EscapeJson(page.lang) +
+         ",\n  \"start_url\": \"./\",\n  \"scope\": \"./\",\n  \"display\": \"standalone\",\n"
+         "  \"background_color\": \"#f6f4ee\",\n  \"theme_color\": \"#10241f\",\n  \"icons\": [" +
+         list + (list.empty() ? "" : "\n  ") + "]\n}\n";
 }
 
 std::string ShelfPageIssues(const std::vector<ShelfEntry>& entries, int number) {

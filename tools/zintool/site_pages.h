@@ -2,6 +2,7 @@
 // The site's HTML: the shelf page and an issue's text edition. Every text from outside (names,
 // titles, the issues' texts) goes through EscapeHtml.
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,14 @@ std::string EscapeJson(std::string_view text);
 // search/issues-N.json: page N's issues for the search's results, each
 // [label, folder, data file, [31 titles]].
 std::string ShelfPageIssues(const std::vector<ShelfEntry>& entries, int number);
+
+// manifest.webmanifest: the shelf installable as an app of its own, named by its title, with the
+// reader page's square PNG icons (`icons`: their paths on the site and bytes).
+struct SiteIcon {
+  std::string path;
+  std::span<const uint8_t> png;
+};
+std::string ShelfManifest(const PageText& page, const std::vector<SiteIcon>& icons);
 
 // issues/NAME/text.html: the contents and every article as text, the two pictures, headings.
 std::string TextEdition(const PageText& page, const ShelfEntry& entry,
