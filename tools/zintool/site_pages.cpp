@@ -186,20 +186,22 @@ std::string ShelfManifest(const PageText& page, const std::vector<SiteIcon>& ico
              uint32_t{icon.png[offset + 2]} << 8 | icon.png[offset + 3];
     };
     constexpr uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (icon.png.size() < 24 || !std::equal(std::begin(kSignature), std::end(kSignature),
-                                            icon.png.begin())) {
+    if (icon.png.size() < 24 ||
+        !std::equal(std::begin(kSignature), std::end(kSignature), icon.png.begin())) {
       continue;
     }
     const uint32_t width = at(16);
     if (width != at(20) || width == 0 || width > 4096) continue;
     const std::string size = std::to_string(width);
-    list += std::string(list.empty() ? "\n    " : ",\n    ") + "{\"src\": " + EscapeJson(icon.path) +
-            ", \"sizes\": \"" + size + "x" + size + "\", \"type\": \"image/png\"" +
+    list += std::string(list.empty() ? "\n    " : ",\n    ") +
+            "{\"src\": " + EscapeJson(icon.path) + ", \"sizes\": \"" + size + "x" + size +
+            "\", \"type\": \"image/png\"" +
             (icon.path.find("maskable") != std::string::npos ? ", \"purpose\": \"maskable\"" : "") +
             "}";
   }
-  return "{\n  \"name\": " + EscapeJson(page.title) + ",\n  \"short_name\": " +
-         EscapeJson(page.title) + ",\n  \"lang\": " + EscapeJson(page.lang) +
+  return "{\n  \"name\": " + EscapeJson(page.title) +
+         ",\n  \"short_name\": " + EscapeJson(page.title) +
+         ",\n  \"lang\": " + EscapeJson(page.lang) +
          ",\n  \"start_url\": \"./\",\n  \"scope\": \"./\",\n  \"display\": \"standalone\",\n"
          "  \"background_color\": \"#f6f4ee\",\n  \"theme_color\": \"#10241f\",\n  \"icons\": [" +
          list + (list.empty() ? "" : "\n  ") + "]\n}\n";
