@@ -6,8 +6,8 @@
 
 const kPrefix = 'zintal-shelf-';
 const kCache = `${kPrefix}@VERSION@`;
-const kShelf =
-    ['./', 'index.html', 'manifest.webmanifest', 'shelf.css', 'shelf.js', 'text.css' @READER @];
+const kShelf = ['./', 'index.html', 'manifest.webmanifest', 'shelf.css', 'shelf.js',
+                'text.css'@READER@];
 
 self.addEventListener('install', event => {
   event.waitUntil(caches.open(kCache).then(cache => cache.addAll(kShelf))
