@@ -274,6 +274,20 @@ const phoneCases = {
     assert.ok(keyColumn.x >= screen.x + screen.width, 'the keys are beside the screen');
   }, {context: kPhoneLandscape}],
 
+  // The narrowest phones: every key whole on the screen and still a finger wide; the hint says
+  // what the keys are.
+  PhoneNarrow: [async tab => {
+    await settle(tab);
+    assert.ok(await screenShare(tab) >= 0.9, `the screen spans ${await screenShare(tab)}`);
+    const keys = await tab.evaluate(() => [...document.querySelectorAll('#keys button')]
+        .map(b => b.getBoundingClientRect()).map(r => [r.left, r.right, r.width, r.height]));
+    for (const [left, right, w, h] of keys) {
+      assert.ok(left >= 0 && right <= 320, `a key from ${left} to ${right}`);
+      assert.ok(w >= 44 && h >= 44, `a key of ${w}x${h}`);
+    }
+    assert.match(await text(tab, 'hint'), /keyboard’s arrows, Enter and Esc$/);
+  }, {context: {...kPhone, viewport: {width: 320, height: 568}}}],
+
   PhoneArticleAddress: [async tab => {
     await tab.waitFor(() => /#article=31$/.test(location.href) && document.title !== 'zintal reader');
     await settle(tab);

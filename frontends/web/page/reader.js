@@ -399,7 +399,8 @@ var Module = (() => {
     fit();
   }
   const kTouchHint = 'Touch: tap an entry · swipe sideways to turn pages, up or down for ' +
-                     'the next or previous article · the keys below act as a keyboard\u2019s';
+                     'the next or previous article · the on-screen keys are the keyboard\u2019s ' +
+                     'arrows, Enter and Esc';
   keys.addEventListener('click', event => {
     const button = event.target.closest('button');
     if (button) pressKey(button.dataset.code);
