@@ -20,6 +20,7 @@ constexpr const char* kPointer[] = {
     "#oooooo#", "#ooooooo#", "#oooooooo#", "#ooooo#####", "#oo#oo#", "#o# #oo#",
     "##  #oo#", "     #oo#", "     #oo#",  "      ####",
 };
+constexpr int kPointerRows = sizeof kPointer / sizeof kPointer[0];
 
 // A plane byte's share of four pair bytes: pair k (pixels 2k and 2k + 1, leftmost first) gets
 // the left pixel's bit in bit 0 and the right pixel's bit in bit 4 of byte k.
@@ -178,6 +179,27 @@ const bool kHasSsse3 = __builtin_cpu_supports("ssse3");
 const bool kHasAvx2 = __builtin_cpu_supports("avx2");
 #endif
 
+constexpr size_t kRowPairs = kScreenWidth / 2;
+
+// `count` pair bytes to twice as many pixels through the 16 colours.
+void RemapPairs(const uint8_t* pairs, size_t count, const std::array<uint32_t, 16>& colours,
+                uint32_t* out) {
+#if defined(__x86_64__)
+  if (kHasAvx2) {
+    RemapAvx2(pairs, count, colours, out);
+    return;
+  }
+  if (kHasSsse3) {
+    RemapSsse3(pairs, count, colours, out);
+    return;
+  }
+#endif
+  for (size_t i = 0; i < count; ++i) {
+    *out++ = colours[pairs[i] & 0x0F];
+    *out++ = colours[pairs[i] >> 4];
+  }
+}
+
 template <typename Visit>
 void ForEachPointerPixel(int px, int py, Visit visit) {
   int row = 0;
@@ -193,6 +215,10 @@ void ForEachPointerPixel(int px, int py, Visit visit) {
 }
 
 }  // namespace
+
+ScanOut::ScanOut(Frame frame) {
+  if (frame == Frame::kWhole) pixels_ = std::make_unique<std::array<uint32_t, kScreenPixels>>();
+}
 
 uint32_t ScanOut::ToPixel(const DacColour& c) {
   // 6-bit DAC levels to 8 bits: the top bits repeat into the bottom ones, so 63 becomes 255.
@@ -216,27 +242,18 @@ void ScanOut::ConvertPlanes(const VgaMemory& memory) {
   }
 }
 
-void ScanOut::Remap() { RemapRows(0, kScreenHeight); }
+void ScanOut::Remap() {
+  RemapRows(0, kScreenHeight);
+}
 
 void ScanOut::RemapRows(int first, int count) {
-  constexpr size_t kRowPairs = kScreenWidth / 2;
-  const uint8_t* pairs = pairs_.data() + first * kRowPairs;
-  const size_t size = count * kRowPairs;
-  uint32_t* out = pixels_.data() + first * kScreenWidth;
-#if defined(__x86_64__)
-  if (kHasAvx2) {
-    RemapAvx2(pairs, size, colours_, out);
-    return;
-  }
-  if (kHasSsse3) {
-    RemapSsse3(pairs, size, colours_, out);
-    return;
-  }
-#endif
-  for (size_t i = 0; i < size; ++i) {
-    *out++ = colours_[pairs[i] & 0x0F];
-    *out++ = colours_[pairs[i] >> 4];
-  }
+  RemapPairs(pairs_.data() + first * kRowPairs, count * kRowPairs, colours_,
+             pixels_->data() + first * kScreenWidth);
+}
+
+void ScanOut::MakeRow(int y, std::span<uint32_t, kScreenWidth> out) const {
+  RemapPairs(pairs_.data() + y * kRowPairs, kRowPairs, colours_, out.data());
+  OverlayPointer(y, out.data());
 }
 
 void ScanOut::RemapChangedRows() {
@@ -255,25 +272,37 @@ void ScanOut::RemapChangedRows() {
 void ScanOut::OverlayPointer() {
   if (!pointerVisible_) return;
   ForEachPointerPixel(pointerX_, pointerY_,
-                      [this](int at, uint8_t index) { pixels_[at] = colours_[index]; });
+                      [this](int at, uint8_t index) { (*pixels_)[at] = colours_[index]; });
+}
+
+void ScanOut::OverlayPointer(int y, uint32_t* row) const {
+  if (!pointerVisible_ || y < pointerY_ || y >= pointerY_ + kPointerRows) return;
+  const char* line = kPointer[y - pointerY_];
+  for (int column = 0; line[column] != '\0'; ++column) {
+    const int x = pointerX_ + column;
+    if (x < 0 || x >= kScreenWidth || line[column] == ' ') continue;
+    row[x] = colours_[line[column] == '#' ? 0 : 15];
+  }
 }
 
 const std::array<uint8_t, kScreenPixels>& ScanOut::Indices() {
+  if (!indices_) indices_ = std::make_unique_for_overwrite<std::array<uint8_t, kScreenPixels>>();
+  auto& indices = *indices_;
   for (size_t i = 0; i < pairs_.size(); ++i) {
-    indices_[2 * i] = pairs_[i] & 0x0F;
-    indices_[2 * i + 1] = pairs_[i] >> 4;
+    indices[2 * i] = pairs_[i] & 0x0F;
+    indices[2 * i + 1] = pairs_[i] >> 4;
   }
   if (pointerVisible_) {
     ForEachPointerPixel(pointerX_, pointerY_,
-                        [this](int at, uint8_t index) { indices_[at] = index; });
+                        [&indices](int at, uint8_t index) { indices[at] = index; });
   }
-  return indices_;
+  return indices;
 }
 
 void ScanOut::MarkPointerRows() {
   if (!pointerVisible_) return;
-  constexpr int kPointerRows = sizeof kPointer / sizeof kPointer[0];
-  for (int y = std::max(0, pointerY_); y < std::min<int>(kScreenHeight, pointerY_ + kPointerRows); ++y) {
+  for (int y = std::max(0, pointerY_); y < std::min<int>(kScreenHeight, pointerY_ + kPointerRows);
+       ++y) {
     changedRows_[y] = 1;
   }
 }
@@ -308,7 +337,7 @@ bool ScanOut::Update(const ScreenView& screen) {
     // Text mode shows an empty black screen here: nothing is ever written to it.
     pairs_.fill(0);
     colours_.fill(0xFF000000u);
-    pixels_.fill(0xFF000000u);
+    if (pixels_) pixels_->fill(0xFF000000u);
     pointerVisible_ = false;
     shown_ = now;
     return true;
@@ -332,6 +361,8 @@ bool ScanOut::Update(const ScreenView& screen) {
   pointerX_ = screen.PointerX();
   pointerY_ = screen.PointerY();
   MarkPointerRows();  // where it is now
+  shown_ = now;
+  if (!pixels_) return true;  // rows are made when shown
   // Only the changed rows: the others hold none of the changed colours nor the pointer.
   if (planesChanged) {
     Remap();
@@ -339,7 +370,6 @@ bool ScanOut::Update(const ScreenView& screen) {
     RemapChangedRows();
   }
   OverlayPointer();
-  shown_ = now;
   return true;
 }
 

@@ -8,6 +8,8 @@
 // the planes again; a frame in which nothing changed costs nothing.
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <span>
 
 #include "platform/screen_view.h"
 
@@ -17,11 +19,19 @@ inline constexpr int kScreenPixels = kScreenWidth * kScreenHeight;
 
 class ScanOut {
  public:
+  // What Update keeps besides the pair bytes: the whole pixel frame, or nothing more, for a
+  // front end that makes each row it shows when it shows it (MakeRow) and so holds no
+  // 1.2 MB frame.
+  enum class Frame { kWhole, kRowsOnDemand };
+  explicit ScanOut(Frame frame = Frame::kWhole);
+
   // Brings the frame up to date with the machine; returns false when nothing on screen changed.
   bool Update(const ScreenView& screen);
 
-  // 0xAARRGGBB pixels, row by row.
-  const std::array<uint32_t, kScreenPixels>& Pixels() const { return pixels_; }
+  // 0xAARRGGBB pixels, row by row (Frame::kWhole only).
+  const std::array<uint32_t, kScreenPixels>& Pixels() const { return *pixels_; }
+  // Row y's pixels as the frame shows them, pointer included, made from the pair bytes.
+  void MakeRow(int y, std::span<uint32_t, kScreenWidth> out) const;
   // Colour indices (pointer included) and the 16 colours they stand for, for indexed captures.
   const std::array<uint8_t, kScreenPixels>& Indices();
   const std::array<uint32_t, 16>& Colours() const { return colours_; }
@@ -40,13 +50,16 @@ class ScanOut {
   void RemapRows(int first, int count);
   void RemapChangedRows();
   void OverlayPointer();
+  void OverlayPointer(int y, uint32_t* row) const;
   void MarkPointerRows();
   void MarkRowsWithColours(uint16_t colours);
 
   alignas(64) std::array<uint8_t, kScreenPixels / 2> pairs_{};  // low nibble the left pixel
   std::array<uint32_t, 16> colours_{};
-  alignas(64) std::array<uint32_t, kScreenPixels> pixels_{};
-  std::array<uint8_t, kScreenPixels> indices_{};
+  // Both on the heap, made only when used: a window makes rows on demand and takes indices
+  // only for a screenshot.
+  std::unique_ptr<std::array<uint32_t, kScreenPixels>> pixels_;
+  std::unique_ptr<std::array<uint8_t, kScreenPixels>> indices_;
   std::array<uint8_t, kScreenHeight> changedRows_{};
   std::array<uint16_t, kScreenHeight> rowColours_{};  // bit c: colour c is in the row
   bool rowColoursStale_ = true;
