@@ -29,7 +29,7 @@ class ScanOut {
   bool Update(const ScreenView& screen);
 
   // 0xAARRGGBB pixels, row by row (Frame::kWhole only).
-  const std::array<uint32_t, kScreenPixels>& Pixels() const { return *pixels_; }
+  const std::array<uint32_t, kScreenPixels>& Pixels() const { return pixels_->pixels; }
   // Row y's pixels as the frame shows them, pointer included, made from the pair bytes.
   void MakeRow(int y, std::span<uint32_t, kScreenWidth> out) const;
   // Colour indices (pointer included) and the 16 colours they stand for, for indexed captures.
@@ -42,7 +42,7 @@ class ScanOut {
   // A DAC colour as 8-bit components.
   static uint32_t ToPixel(const DacColour& colour);
 
-  // The two steps on their own, for measuring them.
+  // The two steps on their own, for measuring them (Remap: Frame::kWhole only).
   void ConvertPlanes(const VgaMemory& memory);
   void Remap();
 
@@ -58,7 +58,10 @@ class ScanOut {
   std::array<uint32_t, 16> colours_{};
   // Both on the heap, made only when used: a window makes rows on demand and takes indices
   // only for a screenshot.
-  std::unique_ptr<std::array<uint32_t, kScreenPixels>> pixels_;
+  struct alignas(64) WholeFrame {  // whole cache lines: the wide stores never split one
+    std::array<uint32_t, kScreenPixels> pixels{};
+  };
+  std::unique_ptr<WholeFrame> pixels_;
   std::unique_ptr<std::array<uint8_t, kScreenPixels>> indices_;
   std::array<uint8_t, kScreenHeight> changedRows_{};
   std::array<uint16_t, kScreenHeight> rowColours_{};  // bit c: colour c is in the row

@@ -24,7 +24,7 @@ class FramebufferPresenter : public Presenter {
   SDL_Window* window_;
   SdlPtr<SDL_Surface> sharp_;    // the screen at a whole multiple, for the final smooth pass
   std::vector<SDL_Rect> spans_;  // the changed rows' places in the window, kept between frames
-  std::array<uint32_t, platform::kScreenWidth> row_{};  // the row being scaled
+  alignas(64) std::array<uint32_t, platform::kScreenWidth> row_{};  // the row being scaled
 };
 
 }  // namespace frontend
