@@ -320,16 +320,7 @@ void ScanOut::MakeRow(int y, std::span<uint32_t, kScreenWidth> out) const {
 }
 
 void ScanOut::RemapChangedRows() {
-  for (int y = 0; y < kScreenHeight;) {
-    if (!changedRows_[y]) {
-      ++y;
-      continue;
-    }
-    int end = y;
-    while (end < kScreenHeight && changedRows_[end]) ++end;
-    RemapRows(y, end - y);
-    y = end;
-  }
+  ForEachChangedSpan(false, [this](int first, int end) { RemapRows(first, end - first); });
 }
 
 void ScanOut::OverlayPointer() {

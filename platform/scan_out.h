@@ -38,6 +38,20 @@ class ScanOut {
 
   // Rows whose pixels the last Update changed (a fade changes only rows holding its colours).
   const std::array<uint8_t, kScreenHeight>& ChangedRows() const { return changedRows_; }
+  // Calls visit(first, end) for each run of changed rows, or once for all rows with `all`.
+  template <typename Visit>
+  void ForEachChangedSpan(bool all, Visit visit) const {
+    for (int y = 0; y < kScreenHeight;) {
+      if (!changedRows_[y] && !all) {
+        ++y;
+        continue;
+      }
+      int end = y;
+      while (end < kScreenHeight && (changedRows_[end] || all)) ++end;
+      visit(y, end);
+      y = end;
+    }
+  }
 
   // A DAC colour as 8-bit components.
   static uint32_t ToPixel(const DacColour& colour);

@@ -56,22 +56,14 @@ void FramebufferPresenter::PresentWhole(const platform::ScanOut& frame, bool exp
   const int pitch = surface->pitch / 4;
   auto* out =
       static_cast<uint32_t*>(surface->pixels) + static_cast<size_t>(place.y) * pitch + place.x;
-  const auto& changed = frame.ChangedRows();
   spans_.clear();
-  for (int y = 0; y < platform::kScreenHeight;) {
-    if (!changed[y] && !exposed) {
-      ++y;
-      continue;
-    }
-    int end = y;
-    while (end < platform::kScreenHeight && (changed[end] || exposed)) ++end;
-    for (int row = y; row < end; ++row) {
+  frame.ForEachChangedSpan(exposed, [&](int first, int end) {
+    for (int row = first; row < end; ++row) {
       frame.MakeRow(row, row_);
       ScaleRow(row_, scale, out + static_cast<size_t>(row) * scale * pitch, pitch);
     }
-    spans_.push_back({place.x, place.y + y * scale, place.w, (end - y) * scale});
-    y = end;
-  }
+    spans_.push_back({place.x, place.y + first * scale, place.w, (end - first) * scale});
+  });
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   if (exposed) {
     SDL_UpdateWindowSurface(window_);

@@ -28,25 +28,18 @@ void RendererPresenter::DrawableSize(int& width, int& height) const {
 
 // The texture keeps the screen: only the rows that changed are made again, straight into it.
 void RendererPresenter::UpdateRows(const platform::ScanOut& frame, bool all) {
-  const auto& changed = frame.ChangedRows();
-  for (int y = 0; y < platform::kScreenHeight;) {
-    if (!changed[y] && !all) {
-      ++y;
-      continue;
-    }
-    int end = y;
-    while (end < platform::kScreenHeight && (changed[end] || all)) ++end;
-    const SDL_Rect rows{0, y, platform::kScreenWidth, end - y};
+  frame.ForEachChangedSpan(all, [&](int first, int end) {
+    const SDL_Rect rows{0, first, platform::kScreenWidth, end - first};
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(screen_.get(), &rows, &pixels, &pitch) != 0) return;
-    for (int row = y; row < end; ++row) {
-      auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + (row - y) * pitch);
+    for (int row = first; row < end; ++row) {
+      auto* out =
+          reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + (row - first) * pitch);
       frame.MakeRow(row, std::span<uint32_t, platform::kScreenWidth>(out, platform::kScreenWidth));
     }
     SDL_UnlockTexture(screen_.get());
-    y = end;
-  }
+  });
 }
 
 void RendererPresenter::Present(const platform::ScanOut& frame, bool exposed) {
