@@ -340,7 +340,8 @@ void ScanOut::OverlayPointer(int y, uint32_t* row) const {
 }
 
 const std::array<uint8_t, kScreenPixels>& ScanOut::Indices() {
-  if (!indices_) indices_ = std::make_unique_for_overwrite<std::array<uint8_t, kScreenPixels>>();
+  // Every index is written below: no need to clear them first.
+  if (!indices_) indices_.reset(new std::array<uint8_t, kScreenPixels>);
   auto& indices = *indices_;
   for (size_t i = 0; i < pairs_.size(); ++i) {
     indices[2 * i] = pairs_[i] & 0x0F;
