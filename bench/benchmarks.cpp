@@ -101,6 +101,19 @@ void BM_ConvertFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertFrame);
 
+// Planes to pair bytes alone: what a window does when the planes changed, before it makes the
+// rows it shows.
+void BM_ConvertPlanes(benchmark::State& state) {
+  Bench bench;
+  DecodePicture(Issue().mainStream);
+  platform::ScanOut scanOut(platform::ScanOut::Frame::kRowsOnDemand);
+  AgainstMemcpy(state, [&] {
+    scanOut.ConvertPlanes(platform::MachineInternals(bench.run->M()).memory);
+    benchmark::ClobberMemory();
+  });
+}
+BENCHMARK(BM_ConvertPlanes);
+
 // A fade frame: the palette changed, the planes did not.
 void BM_RemapFrame(benchmark::State& state) {
   Bench bench;

@@ -20,6 +20,7 @@ constexpr const char* kPointer[] = {
     "#oooooo#", "#ooooooo#", "#oooooooo#", "#ooooo#####", "#oo#oo#", "#o# #oo#",
     "##  #oo#", "     #oo#", "     #oo#",  "      ####",
 };
+constexpr int kPointerRows = sizeof kPointer / sizeof kPointer[0];
 
 // A plane byte's share of four pair bytes: pair k (pixels 2k and 2k + 1, leftmost first) gets
 // the left pixel's bit in bit 0 and the right pixel's bit in bit 4 of byte k.
@@ -138,6 +139,65 @@ __attribute__((target("avx2"))) void RemapAvx2(const uint8_t* pairs, size_t coun
   if (i < count) RemapSsse3(pairs + i, count - i, colours, out);
 }
 
+// Per plane p and nibble n of its byte, the two pairs the nibble's bits make, at bit p: its two
+// high bits (left pixel in bit p, right in bit 4 + p) and its two low.
+struct alignas(16) NibblePairs {
+  uint8_t highTwo[4][16];
+  uint8_t lowTwo[4][16];
+};
+constexpr NibblePairs MakeNibblePairs() {
+  NibblePairs table{};
+  for (int plane = 0; plane < 4; ++plane) {
+    for (int n = 0; n < 16; ++n) {
+      table.highTwo[plane][n] = static_cast<uint8_t>(((n >> 3 & 1) | (n >> 2 & 1) << 4) << plane);
+      table.lowTwo[plane][n] = static_cast<uint8_t>(((n >> 1 & 1) | (n & 1) << 4) << plane);
+    }
+  }
+  return table;
+}
+constexpr NibblePairs kNibblePairs = MakeNibblePairs();
+
+// Planes to pair bytes for 32 plane offsets (256 pixels) at a time, as the SSSE3 version does
+// 16 with each lane.
+__attribute__((target("avx2"))) void ConvertAvx2(const VgaMemory& memory, uint8_t* pairs) {
+  __m256i highTwo[4], lowTwo[4];
+  for (int plane = 0; plane < 4; ++plane) {
+    highTwo[plane] = _mm256_broadcastsi128_si256(
+        _mm_load_si128(reinterpret_cast<const __m128i*>(kNibblePairs.highTwo[plane])));
+    lowTwo[plane] = _mm256_broadcastsi128_si256(
+        _mm_load_si128(reinterpret_cast<const __m128i*>(kNibblePairs.lowTwo[plane])));
+  }
+  const __m256i nibble = _mm256_set1_epi8(0x0F);
+  for (uint32_t offset = 0; offset < kPlaneBytes; offset += 32) {
+    __m256i pair[4] = {_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(),
+                       _mm256_setzero_si256()};
+    for (int plane = 0; plane < 4; ++plane) {
+      const __m256i bytes = _mm256_loadu_si256(
+          reinterpret_cast<const __m256i*>(memory.planes[plane].data() + offset));
+      const __m256i high = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), nibble);
+      const __m256i low = _mm256_and_si256(bytes, nibble);
+      pair[0] = _mm256_or_si256(pair[0], _mm256_shuffle_epi8(highTwo[plane], high));
+      pair[1] = _mm256_or_si256(pair[1], _mm256_shuffle_epi8(lowTwo[plane], high));
+      pair[2] = _mm256_or_si256(pair[2], _mm256_shuffle_epi8(highTwo[plane], low));
+      pair[3] = _mm256_or_si256(pair[3], _mm256_shuffle_epi8(lowTwo[plane], low));
+    }
+    // Offset by offset: its four pairs in screen order; lane 1 holds offsets 16..31.
+    const __m256i t0 = _mm256_unpacklo_epi8(pair[0], pair[1]);
+    const __m256i t1 = _mm256_unpackhi_epi8(pair[0], pair[1]);
+    const __m256i t2 = _mm256_unpacklo_epi8(pair[2], pair[3]);
+    const __m256i t3 = _mm256_unpackhi_epi8(pair[2], pair[3]);
+    const __m256i v0 = _mm256_unpacklo_epi16(t0, t2);  // pair bytes 0..15 | 64..79
+    const __m256i v1 = _mm256_unpackhi_epi16(t0, t2);  // 16..31 | 80..95
+    const __m256i v2 = _mm256_unpacklo_epi16(t1, t3);  // 32..47 | 96..111
+    const __m256i v3 = _mm256_unpackhi_epi16(t1, t3);  // 48..63 | 112..127
+    auto* out = reinterpret_cast<__m256i*>(pairs + offset * 4);
+    _mm256_storeu_si256(out, _mm256_permute2x128_si256(v0, v1, 0x20));
+    _mm256_storeu_si256(out + 1, _mm256_permute2x128_si256(v2, v3, 0x20));
+    _mm256_storeu_si256(out + 2, _mm256_permute2x128_si256(v0, v1, 0x31));
+    _mm256_storeu_si256(out + 3, _mm256_permute2x128_si256(v2, v3, 0x31));
+  }
+}
+
 // Planes to pair bytes for 16 plane offsets (128 pixels) at a time: each nibble of a plane byte
 // holds two pairs' bits, and a shuffle looks up where they go.
 __attribute__((target("ssse3"))) void ConvertSsse3(const VgaMemory& memory, uint8_t* pairs) {
@@ -178,6 +238,27 @@ const bool kHasSsse3 = __builtin_cpu_supports("ssse3");
 const bool kHasAvx2 = __builtin_cpu_supports("avx2");
 #endif
 
+constexpr size_t kRowPairs = kScreenWidth / 2;
+
+// `count` pair bytes to twice as many pixels through the 16 colours.
+void RemapPairs(const uint8_t* pairs, size_t count, const std::array<uint32_t, 16>& colours,
+                uint32_t* out) {
+#if defined(__x86_64__)
+  if (kHasAvx2) {
+    RemapAvx2(pairs, count, colours, out);
+    return;
+  }
+  if (kHasSsse3) {
+    RemapSsse3(pairs, count, colours, out);
+    return;
+  }
+#endif
+  for (size_t i = 0; i < count; ++i) {
+    *out++ = colours[pairs[i] & 0x0F];
+    *out++ = colours[pairs[i] >> 4];
+  }
+}
+
 template <typename Visit>
 void ForEachPointerPixel(int px, int py, Visit visit) {
   int row = 0;
@@ -194,6 +275,10 @@ void ForEachPointerPixel(int px, int py, Visit visit) {
 
 }  // namespace
 
+ScanOut::ScanOut(Frame frame) {
+  if (frame == Frame::kWhole) pixels_ = std::make_unique<WholeFrame>();
+}
+
 uint32_t ScanOut::ToPixel(const DacColour& c) {
   // 6-bit DAC levels to 8 bits: the top bits repeat into the bottom ones, so 63 becomes 255.
   auto widen = [](uint8_t v) { return static_cast<uint32_t>(v << 2 | v >> 4); };
@@ -203,6 +288,10 @@ uint32_t ScanOut::ToPixel(const DacColour& c) {
 void ScanOut::ConvertPlanes(const VgaMemory& memory) {
   static_assert(std::endian::native == std::endian::little);
 #if defined(__x86_64__)
+  if (kHasAvx2) {
+    ConvertAvx2(memory, pairs_.data());
+    return;
+  }
   if (kHasSsse3) {
     ConvertSsse3(memory, pairs_.data());
     return;
@@ -216,64 +305,59 @@ void ScanOut::ConvertPlanes(const VgaMemory& memory) {
   }
 }
 
-void ScanOut::Remap() { RemapRows(0, kScreenHeight); }
+void ScanOut::Remap() {
+  RemapRows(0, kScreenHeight);
+}
 
 void ScanOut::RemapRows(int first, int count) {
-  constexpr size_t kRowPairs = kScreenWidth / 2;
-  const uint8_t* pairs = pairs_.data() + first * kRowPairs;
-  const size_t size = count * kRowPairs;
-  uint32_t* out = pixels_.data() + first * kScreenWidth;
-#if defined(__x86_64__)
-  if (kHasAvx2) {
-    RemapAvx2(pairs, size, colours_, out);
-    return;
-  }
-  if (kHasSsse3) {
-    RemapSsse3(pairs, size, colours_, out);
-    return;
-  }
-#endif
-  for (size_t i = 0; i < size; ++i) {
-    *out++ = colours_[pairs[i] & 0x0F];
-    *out++ = colours_[pairs[i] >> 4];
-  }
+  RemapPairs(pairs_.data() + first * kRowPairs, count * kRowPairs, colours_,
+             pixels_->pixels.data() + first * kScreenWidth);
+}
+
+void ScanOut::MakeRow(int y, std::span<uint32_t, kScreenWidth> out) const {
+  RemapPairs(pairs_.data() + y * kRowPairs, kRowPairs, colours_, out.data());
+  OverlayPointer(y, out.data());
 }
 
 void ScanOut::RemapChangedRows() {
-  for (int y = 0; y < kScreenHeight;) {
-    if (!changedRows_[y]) {
-      ++y;
-      continue;
-    }
-    int end = y;
-    while (end < kScreenHeight && changedRows_[end]) ++end;
-    RemapRows(y, end - y);
-    y = end;
-  }
+  ForEachChangedSpan(false, [this](int first, int end) { RemapRows(first, end - first); });
 }
 
 void ScanOut::OverlayPointer() {
   if (!pointerVisible_) return;
   ForEachPointerPixel(pointerX_, pointerY_,
-                      [this](int at, uint8_t index) { pixels_[at] = colours_[index]; });
+                      [this](int at, uint8_t index) { pixels_->pixels[at] = colours_[index]; });
+}
+
+void ScanOut::OverlayPointer(int y, uint32_t* row) const {
+  if (!pointerVisible_ || y < pointerY_ || y >= pointerY_ + kPointerRows) return;
+  const char* line = kPointer[y - pointerY_];
+  for (int column = 0; line[column] != '\0'; ++column) {
+    const int x = pointerX_ + column;
+    if (x < 0 || x >= kScreenWidth || line[column] == ' ') continue;
+    row[x] = colours_[line[column] == '#' ? 0 : 15];
+  }
 }
 
 const std::array<uint8_t, kScreenPixels>& ScanOut::Indices() {
+  // Every index is written below: no need to clear them first.
+  if (!indices_) indices_.reset(new std::array<uint8_t, kScreenPixels>);
+  auto& indices = *indices_;
   for (size_t i = 0; i < pairs_.size(); ++i) {
-    indices_[2 * i] = pairs_[i] & 0x0F;
-    indices_[2 * i + 1] = pairs_[i] >> 4;
+    indices[2 * i] = pairs_[i] & 0x0F;
+    indices[2 * i + 1] = pairs_[i] >> 4;
   }
   if (pointerVisible_) {
     ForEachPointerPixel(pointerX_, pointerY_,
-                        [this](int at, uint8_t index) { indices_[at] = index; });
+                        [&indices](int at, uint8_t index) { indices[at] = index; });
   }
-  return indices_;
+  return indices;
 }
 
 void ScanOut::MarkPointerRows() {
   if (!pointerVisible_) return;
-  constexpr int kPointerRows = sizeof kPointer / sizeof kPointer[0];
-  for (int y = std::max(0, pointerY_); y < std::min<int>(kScreenHeight, pointerY_ + kPointerRows); ++y) {
+  for (int y = std::max(0, pointerY_); y < std::min<int>(kScreenHeight, pointerY_ + kPointerRows);
+       ++y) {
     changedRows_[y] = 1;
   }
 }
@@ -308,17 +392,12 @@ bool ScanOut::Update(const ScreenView& screen) {
     // Text mode shows an empty black screen here: nothing is ever written to it.
     pairs_.fill(0);
     colours_.fill(0xFF000000u);
-    pixels_.fill(0xFF000000u);
+    if (pixels_) pixels_->pixels.fill(0xFF000000u);
     pointerVisible_ = false;
     shown_ = now;
     return true;
   }
   const bool planesChanged = now.planes != shown_.planes || modeChanged;
-  if (planesChanged) {
-    ConvertPlanes(screen.Memory());
-    rowColoursStale_ = true;
-    changedRows_.fill(1);
-  }
   if (now.palette != shown_.palette || modeChanged) {
     uint16_t changedColours = 0;
     for (int i = 0; i < 16; ++i) {
@@ -328,10 +407,17 @@ bool ScanOut::Update(const ScreenView& screen) {
     }
     if (!planesChanged) MarkRowsWithColours(changedColours);
   }
+  if (planesChanged) {
+    ConvertPlanes(screen.Memory());
+    rowColoursStale_ = true;
+    changedRows_.fill(1);
+  }
   pointerVisible_ = screen.PointerVisible();
   pointerX_ = screen.PointerX();
   pointerY_ = screen.PointerY();
   MarkPointerRows();  // where it is now
+  shown_ = now;
+  if (!pixels_) return true;  // rows are made when shown
   // Only the changed rows: the others hold none of the changed colours nor the pointer.
   if (planesChanged) {
     Remap();
@@ -339,7 +425,6 @@ bool ScanOut::Update(const ScreenView& screen) {
     RemapChangedRows();
   }
   OverlayPointer();
-  shown_ = now;
   return true;
 }
 

@@ -8,6 +8,8 @@
 // the planes again; a frame in which nothing changed costs nothing.
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <span>
 
 #include "platform/screen_view.h"
 
@@ -17,22 +19,44 @@ inline constexpr int kScreenPixels = kScreenWidth * kScreenHeight;
 
 class ScanOut {
  public:
+  // What Update keeps besides the pair bytes: the whole pixel frame, or nothing more, for a
+  // front end that makes each row it shows when it shows it (MakeRow) and so holds no
+  // 1.2 MB frame.
+  enum class Frame { kWhole, kRowsOnDemand };
+  explicit ScanOut(Frame frame = Frame::kWhole);
+
   // Brings the frame up to date with the machine; returns false when nothing on screen changed.
   bool Update(const ScreenView& screen);
 
-  // 0xAARRGGBB pixels, row by row.
-  const std::array<uint32_t, kScreenPixels>& Pixels() const { return pixels_; }
+  // 0xAARRGGBB pixels, row by row (Frame::kWhole only).
+  const std::array<uint32_t, kScreenPixels>& Pixels() const { return pixels_->pixels; }
+  // Row y's pixels as the frame shows them, pointer included, made from the pair bytes.
+  void MakeRow(int y, std::span<uint32_t, kScreenWidth> out) const;
   // Colour indices (pointer included) and the 16 colours they stand for, for indexed captures.
   const std::array<uint8_t, kScreenPixels>& Indices();
   const std::array<uint32_t, 16>& Colours() const { return colours_; }
 
   // Rows whose pixels the last Update changed (a fade changes only rows holding its colours).
   const std::array<uint8_t, kScreenHeight>& ChangedRows() const { return changedRows_; }
+  // Calls visit(first, end) for each run of changed rows, or once for all rows with `all`.
+  template <typename Visit>
+  void ForEachChangedSpan(bool all, Visit visit) const {
+    for (int y = 0; y < kScreenHeight;) {
+      if (!changedRows_[y] && !all) {
+        ++y;
+        continue;
+      }
+      int end = y;
+      while (end < kScreenHeight && (changedRows_[end] || all)) ++end;
+      visit(y, end);
+      y = end;
+    }
+  }
 
   // A DAC colour as 8-bit components.
   static uint32_t ToPixel(const DacColour& colour);
 
-  // The two steps on their own, for measuring them.
+  // The two steps on their own, for measuring them (Remap: Frame::kWhole only).
   void ConvertPlanes(const VgaMemory& memory);
   void Remap();
 
@@ -40,13 +64,19 @@ class ScanOut {
   void RemapRows(int first, int count);
   void RemapChangedRows();
   void OverlayPointer();
+  void OverlayPointer(int y, uint32_t* row) const;
   void MarkPointerRows();
   void MarkRowsWithColours(uint16_t colours);
 
   alignas(64) std::array<uint8_t, kScreenPixels / 2> pairs_{};  // low nibble the left pixel
   std::array<uint32_t, 16> colours_{};
-  alignas(64) std::array<uint32_t, kScreenPixels> pixels_{};
-  std::array<uint8_t, kScreenPixels> indices_{};
+  // Both on the heap, made only when used: a window makes rows on demand and takes indices
+  // only for a screenshot.
+  struct alignas(64) WholeFrame {  // whole cache lines: the wide stores never split one
+    std::array<uint32_t, kScreenPixels> pixels{};
+  };
+  std::unique_ptr<WholeFrame> pixels_;
+  std::unique_ptr<std::array<uint8_t, kScreenPixels>> indices_;
   std::array<uint8_t, kScreenHeight> changedRows_{};
   std::array<uint16_t, kScreenHeight> rowColours_{};  // bit c: colour c is in the row
   bool rowColoursStale_ = true;

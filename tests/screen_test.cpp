@@ -1,6 +1,8 @@
 // Pictures, fades, glyphs and screen furniture, checked against independent formulas.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -298,9 +300,17 @@ TEST(ScanOut, AFadeChangesOnlyTheRowsHoldingItsColour) {
   m.memory.planes[0].fill(0);
   DrawGlyph(8, 108, 'A');  // colour 3 in some of rows 108..123
   platform::ScanOut scanOut;
-  ASSERT_TRUE(scanOut.Update(h.M().Screen()));
+  // A window's scan-out keeps no frame: it makes each row it shows from the pair bytes.
+  platform::ScanOut rows(platform::ScanOut::Frame::kRowsOnDemand);
+  const auto update = [&h, &scanOut, &rows] {
+    const bool changed = scanOut.Update(h.M().Screen());
+    EXPECT_EQ(rows.Update(h.M().Screen()), changed);
+    EXPECT_EQ(rows.ChangedRows(), scanOut.ChangedRows());
+    return changed;
+  };
+  ASSERT_TRUE(update());
   SetDacEntry(3, 10, 20, 30);
-  ASSERT_TRUE(scanOut.Update(h.M().Screen()));
+  ASSERT_TRUE(update());
   for (int y = 0; y < 480; ++y) {
     bool hasColour3 = false;
     for (int x = 0; x < 640; ++x) hasColour3 = hasColour3 || m.memory.PixelIndex(x, y) == 3;
@@ -308,10 +318,17 @@ TEST(ScanOut, AFadeChangesOnlyTheRowsHoldingItsColour) {
   }
   // Only those rows are made again, yet the frame stays the one a fresh scan-out makes: through
   // the pointer's moves (its old rows made clean, its new ones drawn) and the next fade step.
-  const auto matchesAFreshOne = [&h, &scanOut] {
-    const auto fresh = std::make_unique<platform::ScanOut>();  // 1.6 MiB: not on the stack
-    fresh->Update(h.M().Screen());
-    return fresh->Pixels() == scanOut.Pixels();
+  // So do the rows made on demand.
+  const auto matchesAFreshOne = [&h, &scanOut, &rows] {
+    platform::ScanOut fresh;
+    fresh.Update(h.M().Screen());
+    std::array<uint32_t, 640> row{};
+    int wrongRows = 0;
+    for (int y = 0; y < 480; ++y) {
+      rows.MakeRow(y, row);
+      wrongRows += !std::equal(row.begin(), row.end(), fresh.Pixels().begin() + y * 640);
+    }
+    return fresh.Pixels() == scanOut.Pixels() && wrongRows == 0;
   };
   EXPECT_TRUE(matchesAFreshOne());
   platform::Registers show{.ax = 1};
@@ -320,12 +337,12 @@ TEST(ScanOut, AFadeChangesOnlyTheRowsHoldingItsColour) {
     platform::Registers place{.ax = 4, .cx = static_cast<uint16_t>(x), .dx = static_cast<uint16_t>(y)};
     platform::Interrupt(0x33, place);
     SetDacEntry(3, static_cast<uint8_t>(x % 64), 20, 30);
-    ASSERT_TRUE(scanOut.Update(h.M().Screen()));
+    ASSERT_TRUE(update());
     EXPECT_TRUE(matchesAFreshOne()) << "pointer at " << x << "," << y;
   }
   platform::Registers hide{.ax = 2};
   platform::Interrupt(0x33, hide);
-  ASSERT_TRUE(scanOut.Update(h.M().Screen()));
+  ASSERT_TRUE(update());
   EXPECT_TRUE(matchesAFreshOne()) << "pointer hidden";
 }
 

@@ -211,7 +211,10 @@ TEST(Viewport, WholeScalingMakesSquares) {
   for (int scale : {1, 2, 3}) {
     const int pitch = 640 * scale + 7;
     std::vector<uint32_t> out(static_cast<size_t>(pitch) * 480 * scale, 0);
-    frontend::ScaleWhole(screen.data(), scale, out.data(), pitch);
+    for (int y = 0; y < 480; ++y) {
+      frontend::ScaleRow(std::span<const uint32_t, 640>(screen.data() + y * 640, 640), scale,
+                         out.data() + static_cast<size_t>(y) * scale * pitch, pitch);
+    }
     int wrong = 0;
     for (int y = 0; y < 480 * scale; ++y) {
       for (int x = 0; x < 640 * scale; ++x) {

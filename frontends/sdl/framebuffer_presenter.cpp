@@ -27,8 +27,14 @@ void FramebufferPresenter::Present(const platform::ScanOut& frame, bool exposed)
                                                 SDL_PIXELFORMAT_ARGB8888));
   }
   if (!sharp_) return;
-  ScaleWhole(frame.Pixels().data(), scaling.whole, static_cast<uint32_t*>(sharp_->pixels),
-             sharp_->pitch / 4);
+  const int pitch = sharp_->pitch / 4;
+  for (int y = 0; y < platform::kScreenHeight; ++y) {
+    frame.MakeRow(y, row_);
+    ScaleRow(
+        row_, scaling.whole,
+        static_cast<uint32_t*>(sharp_->pixels) + static_cast<size_t>(y) * scaling.whole * pitch,
+        pitch);
+  }
   SDL_Rect destination{place.x, place.y, place.w, place.h};
   if (SDL_SoftStretchLinear(sharp_.get(), nullptr, surface, &destination) != 0) {
     SDL_BlitScaled(sharp_.get(), nullptr, surface, &destination);
@@ -41,26 +47,23 @@ void FramebufferPresenter::Present(const platform::ScanOut& frame, bool exposed)
   }
 }
 
-// Whole pixels, written straight into the framebuffer: only the rows that changed, and only
-// those go to the X server.
+// Whole pixels, written straight into the framebuffer: only the rows that changed, each made
+// from the scan-out's pair bytes into one row of pixels and scaled from there, and only those
+// go to the X server.
 void FramebufferPresenter::PresentWhole(const platform::ScanOut& frame, bool exposed,
                                         SDL_Surface* surface, const Rect& place, int scale) {
   if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-  auto* out = static_cast<uint32_t*>(surface->pixels) +
-              static_cast<size_t>(place.y) * (surface->pitch / 4) + place.x;
-  const auto& changed = frame.ChangedRows();
+  const int pitch = surface->pitch / 4;
+  auto* out =
+      static_cast<uint32_t*>(surface->pixels) + static_cast<size_t>(place.y) * pitch + place.x;
   spans_.clear();
-  for (int y = 0; y < platform::kScreenHeight;) {
-    if (!changed[y] && !exposed) {
-      ++y;
-      continue;
+  frame.ForEachChangedSpan(exposed, [&](int first, int end) {
+    for (int row = first; row < end; ++row) {
+      frame.MakeRow(row, row_);
+      ScaleRow(row_, scale, out + static_cast<size_t>(row) * scale * pitch, pitch);
     }
-    int end = y;
-    while (end < platform::kScreenHeight && (changed[end] || exposed)) ++end;
-    ScaleWhole(frame.Pixels().data(), scale, out, surface->pitch / 4, y, end - y);
-    spans_.push_back({place.x, place.y + y * scale, place.w, (end - y) * scale});
-    y = end;
-  }
+    spans_.push_back({place.x, place.y + first * scale, place.w, (end - first) * scale});
+  });
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   if (exposed) {
     SDL_UpdateWindowSurface(window_);

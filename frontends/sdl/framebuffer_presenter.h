@@ -1,6 +1,8 @@
 #pragma once
 // Frames scaled here straight into the window's framebuffer: at a whole multiple only the rows
 // that changed are written and sent, otherwise sharp scaling into a scratch surface first.
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "frontends/sdl/presenter.h"
@@ -20,8 +22,9 @@ class FramebufferPresenter : public Presenter {
                     const Rect& place, int scale);
 
   SDL_Window* window_;
-  SdlPtr<SDL_Surface> sharp_;  // the screen at a whole multiple, for the final smooth pass
+  SdlPtr<SDL_Surface> sharp_;    // the screen at a whole multiple, for the final smooth pass
   std::vector<SDL_Rect> spans_;  // the changed rows' places in the window, kept between frames
+  alignas(64) std::array<uint32_t, platform::kScreenWidth> row_{};  // the row being scaled
 };
 
 }  // namespace frontend

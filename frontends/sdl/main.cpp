@@ -1,14 +1,14 @@
 // The reader: the program on the emulated PC, in a window.
 //
 // usage: zintal-reader [ISSUE] [--fullscreen] [--scale N]
-#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>
-#include <optional>
+#include <span>
 #include <string>
 
 #include "app/main.h"
 #include "container/layout.h"
+#include "frontends/sdl/command_line.h"
 #include "frontends/sdl/end_message.h"
 #include "frontends/sdl/issue_search.h"
 #include "frontends/sdl/sdl_front_end.h"
@@ -31,30 +31,35 @@ fs::path Self(const char* argv0) {
 
 int main(int argc, char** argv) {
   const std::string name = fs::path(argv[0]).filename().string();
-  CLI::App cli{"Reads an issue of a disk magazine in a window. Without ISSUE: " +
-                   std::string(kContainerName) +
-                   " in the current folder, the issue this program carries, or the issue "
-                   "installed with it.",
-               name};
-  std::optional<fs::path> issue;
-  frontend::WindowOptions options;
-  cli.add_option("ISSUE", issue, "A packed issue (an executable with the issue behind it)");
-  cli.add_flag("--fullscreen", options.fullscreen, "Start fullscreen (Alt+Enter toggles)");
-  cli.add_option("--scale", options.scale, "Open the window at N times 640x480")
-      ->check(CLI::Range(1, 16));
-  cli.set_version_flag("--version", name + " " + ZINTAL_VERSION);
-  try {
-    cli.parse(argc, argv);
-  } catch (const CLI::Success& e) {
-    return cli.exit(e);  // --help, --version
-  } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "%s: %s; try '%s --help'\n", name.c_str(), e.what(), name.c_str());
-    return kUsageExit;
+  const frontend::CommandLine line =
+      frontend::ParseCommandLine(std::span<const char* const>(argv + 1, argc > 1 ? argc - 1 : 0));
+  switch (line.action) {
+    case frontend::CommandLine::Action::kHelp:
+      std::fputs(frontend::CommandLineHelp(
+                     name, "Reads an issue of a disk magazine in a window. Without ISSUE: " +
+                               std::string(kContainerName) +
+                               " in the current folder, the issue this program carries, or the "
+                               "issue installed with it.")
+                     .c_str(),
+                 stdout);
+      return 0;
+    case frontend::CommandLine::Action::kVersion:
+      std::printf("%s %s\n", name.c_str(), ZINTAL_VERSION);
+      return 0;
+    case frontend::CommandLine::Action::kUsageError:
+      std::fprintf(stderr, "%s: %s; try '%s --help'\n", name.c_str(), line.error.c_str(),
+                   name.c_str());
+      return kUsageExit;
+    case frontend::CommandLine::Action::kRun:
+      break;
   }
+  frontend::WindowOptions options;
+  options.fullscreen = line.fullscreen;
+  options.scale = line.scale;
 
   const fs::path self = Self(argv[0]);
   const frontend::IssueSearch search =
-      frontend::FindIssue(issue, self, self.parent_path() / ZINTAL_INSTALLED_ISSUE);
+      frontend::FindIssue(line.issue, self, self.parent_path() / ZINTAL_INSTALLED_ISSUE);
   options.title = search.issue.filename().string();
   options.icon = frontend::WindowIcon();
 

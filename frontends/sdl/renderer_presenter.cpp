@@ -26,8 +26,25 @@ void RendererPresenter::DrawableSize(int& width, int& height) const {
   SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
 }
 
-void RendererPresenter::Present(const platform::ScanOut& frame, bool) {
-  SDL_UpdateTexture(screen_.get(), nullptr, frame.Pixels().data(), platform::kScreenWidth * 4);
+// The texture keeps the screen: only the rows that changed are made again, straight into it.
+void RendererPresenter::UpdateRows(const platform::ScanOut& frame, bool all) {
+  frame.ForEachChangedSpan(all, [&](int first, int end) {
+    const SDL_Rect rows{0, first, platform::kScreenWidth, end - first};
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(screen_.get(), &rows, &pixels, &pitch) != 0) return;
+    for (int row = first; row < end; ++row) {
+      auto* out =
+          reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + (row - first) * pitch);
+      frame.MakeRow(row, std::span<uint32_t, platform::kScreenWidth>(out, platform::kScreenWidth));
+    }
+    SDL_UnlockTexture(screen_.get());
+  });
+}
+
+void RendererPresenter::Present(const platform::ScanOut& frame, bool exposed) {
+  UpdateRows(frame, exposed || !filled_);
+  filled_ = true;
   int width = 0, height = 0;
   DrawableSize(width, height);
   const Rect place = ScreenRect(width, height);

@@ -16,10 +16,14 @@ class RendererPresenter : public Presenter {
   void Present(const platform::ScanOut& frame, bool exposed) override;
 
  private:
+  // Makes the rows the frame changed (or all) into the texture.
+  void UpdateRows(const platform::ScanOut& frame, bool all);
+
   SdlPtr<SDL_Renderer> renderer_;
   SdlPtr<SDL_Texture> screen_;
   SdlPtr<SDL_Texture> sharp_;  // the screen at a whole multiple, for the final smooth pass
   int sharpScale_ = 0;
+  bool filled_ = false;  // every row of the texture written once
 };
 
 }  // namespace frontend

@@ -54,7 +54,8 @@ void SdlFrontEnd::Open(const WindowOptions& options) {
     std::fprintf(stderr,
                  "zintal-reader: --scale %d makes a %dx%d window, larger than the screen's "
                  "%dx%d; using --scale %d\n",
-                 scale, platform::kScreenWidth * scale, platform::kScreenHeight * scale, usable.w, usable.h, fits);
+                 scale, platform::kScreenWidth * scale, platform::kScreenHeight * scale, usable.w,
+                 usable.h, fits);
     scale = fits;
   }
   window_.reset(SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -281,7 +282,7 @@ void SdlFrontEnd::FollowProgramPointer() {
 }
 
 void SdlFrontEnd::SaveScreenshot() {
-  scanOut_.Update(machine_->Screen());
+  Present(false);  // the file shows what the window shows
   std::string problem;
   fs::path path;
   if (const fs::path folder = ScreenshotFolder(problem); !folder.empty()) {

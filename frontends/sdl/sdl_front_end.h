@@ -74,7 +74,7 @@ class SdlFrontEnd : public platform::FrontEnd {
   SdlPtr<SDL_Window> window_;
   std::unique_ptr<Presenter> presenter_;
   platform::Machine* machine_ = nullptr;
-  platform::ScanOut scanOut_;
+  platform::ScanOut scanOut_{platform::ScanOut::Frame::kRowsOnDemand};
   MouseCapture capture_;
   uint64_t start_ = 0;
   uint64_t frequency_ = 1;

@@ -49,42 +49,40 @@ void ScreenToWindow(const Rect& rect, int x, int y, double& windowX, double& win
   windowY = rect.y + (y + 0.5) * rect.h / platform::kScreenHeight;
 }
 
-void ScaleWhole(const uint32_t* screen, int scale, uint32_t* out, int pitch, int first, int count) {
-  for (int y = first; y < first + count; ++y) {
-    uint32_t* row = out + static_cast<size_t>(y) * scale * pitch;
-    const uint32_t* from = screen + y * platform::kScreenWidth;
-    if (scale == 1) {
-      std::memcpy(row, from, platform::kScreenWidth * 4);
-      continue;
-    }
-#if defined(__x86_64__)
-    if (scale == 2) {  // the common case: four pixels become eight, stored to both rows
-      uint32_t* below = row + pitch;
-      for (int x = 0; x < platform::kScreenWidth; x += 4) {
-        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
-        const __m128i left = _mm_unpacklo_epi32(four, four);
-        const __m128i right = _mm_unpackhi_epi32(four, four);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 2 * x), left);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 2 * x + 4), right);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(below + 2 * x), left);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(below + 2 * x + 4), right);
-      }
-      continue;
-    }
-#endif
-    if (scale == 2) {  // one 64-bit store per pixel
-      for (int x = 0; x < platform::kScreenWidth; ++x) {
-        const uint64_t twice = uint64_t{from[x]} | uint64_t{from[x]} << 32;
-        std::memcpy(row + 2 * x, &twice, 8);
-      }
-    } else {
-      for (int x = 0; x < platform::kScreenWidth; ++x) {
-        for (int i = 0; i < scale; ++i) row[x * scale + i] = from[x];
-      }
-    }
-    for (int i = 1; i < scale; ++i)
-      std::memcpy(row + i * pitch, row, static_cast<size_t>(platform::kScreenWidth) * scale * 4);
+void ScaleRow(std::span<const uint32_t, platform::kScreenWidth> row, int scale, uint32_t* out,
+              int pitch) {
+  const uint32_t* from = row.data();
+  if (scale == 1) {
+    std::memcpy(out, from, platform::kScreenWidth * 4);
+    return;
   }
+#if defined(__x86_64__)
+  if (scale == 2) {  // the common case: four pixels become eight, stored to both rows
+    uint32_t* below = out + pitch;
+    for (int x = 0; x < platform::kScreenWidth; x += 4) {
+      const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+      const __m128i left = _mm_unpacklo_epi32(four, four);
+      const __m128i right = _mm_unpackhi_epi32(four, four);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * x), left);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * x + 4), right);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(below + 2 * x), left);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(below + 2 * x + 4), right);
+    }
+    return;
+  }
+#endif
+  if (scale == 2) {  // one 64-bit store per pixel
+    for (int x = 0; x < platform::kScreenWidth; ++x) {
+      const uint64_t twice = uint64_t{from[x]} | uint64_t{from[x]} << 32;
+      std::memcpy(out + 2 * x, &twice, 8);
+    }
+  } else {
+    for (int x = 0; x < platform::kScreenWidth; ++x) {
+      for (int i = 0; i < scale; ++i) out[x * scale + i] = from[x];
+    }
+  }
+  for (int i = 1; i < scale; ++i)
+    std::memcpy(out + i * pitch, out, static_cast<size_t>(platform::kScreenWidth) * scale * 4);
 }
 
 }  // namespace frontend

@@ -2,6 +2,7 @@
 // Where the 640x480 screen lies in a window, and window positions back to screen pixels.
 
 #include <cstdint>
+#include <span>
 
 #include "platform/mode12h.h"
 
@@ -28,10 +29,9 @@ void WindowToScreen(const Rect& rect, double windowX, double windowY, int& x, in
 // A screen pixel to the centre of its place in the window.
 void ScreenToWindow(const Rect& rect, int x, int y, double& windowX, double& windowY);
 
-// Writes rows first..first + count - 1 of the 640x480 screen at a whole `scale` into `out`
-// (which holds the whole scaled screen, rows `pitch` pixels apart): each pixel becomes a
-// scale x scale square.
-void ScaleWhole(const uint32_t* screen, int scale, uint32_t* out, int pitch, int first = 0,
-                int count = platform::kScreenHeight);
+// Writes one row of the screen at a whole `scale` into `out`: `scale` rows, `pitch` pixels
+// apart, each pixel a scale x scale square.
+void ScaleRow(std::span<const uint32_t, platform::kScreenWidth> row, int scale, uint32_t* out,
+              int pitch);
 
 }  // namespace frontend

@@ -5,11 +5,12 @@
 # exit code 0. Then once more with the
 # mouse alone: with the host pointer over the second entry, one left click opens article 2 (the
 # click that captures the mouse acts too), one left click returns, one right click leaves.
+# On the way, Ctrl+F5's screenshot must equal the window pixel for pixel, scaled to its size.
 #
 # usage: window_e2e.sh BUILD-FOLDER
 set -euo pipefail
 build=$(cd "$1" && pwd)
-for tool in Xvfb xdotool xwd; do
+for tool in Xvfb xdotool xwd convert compare; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
@@ -74,6 +75,16 @@ step() {
     "$build/e2e-$(echo "$script" | tr ' ' '-')-diff.png"
 }
 step Down Down
+# The window's own key: the screen as a file in the current folder, nothing to the machine.
+xdotool key ctrl+F5
+sleep 1
+shot=$(ls "$work"/zintal[0-9][0-9][0-9].png)
+width=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ {split($2, g, "x"); print g[1]}')
+convert "$shot" -scale "$((100 * width / 640))%" "$work/shot.png"
+convert "$work/step.xwd" "$work/step.png"
+differ=$(compare -metric AE "$work/step.png" "$work/shot.png" null: 2>&1 || true)
+echo "screenshot $(basename "$shot"): $differ pixels differ from the window"
+[ "$differ" = 0 ]
 step Up Up
 step Right Right
 step Left Left
