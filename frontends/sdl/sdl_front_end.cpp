@@ -294,6 +294,10 @@ void SdlFrontEnd::SaveScreenshot() {
                              scanOut_.Indices(), scanOut_.Colours());
     } catch (const files::FileError& e) {
       problem = e.what();
+      std::error_code ignored;  // the empty file that held the name, if it is still that
+      if (fs::is_regular_file(path, ignored) && fs::file_size(path, ignored) == 0) {
+        fs::remove(path, ignored);
+      }
     }
   }
   UpdateTitle(problem.empty() ? "saved " + path.string() : problem);
