@@ -275,7 +275,7 @@ void ForEachPointerPixel(int px, int py, Visit visit) {
 
 }  // namespace
 
-ScanOut::ScanOut(Frame frame) {
+ScanOut::ScanOut(Frame frame, Order order) : order_(order) {
   if (frame == Frame::kWhole) pixels_ = std::make_unique<WholeFrame>();
 }
 
@@ -401,7 +401,8 @@ bool ScanOut::Update(const ScreenView& screen) {
   if (now.palette != shown_.palette || modeChanged) {
     uint16_t changedColours = 0;
     for (int i = 0; i < 16; ++i) {
-      const uint32_t colour = ToPixel(screen.Colour(i));
+      uint32_t colour = ToPixel(screen.Colour(i));
+      if (order_ == Order::kRgbaBytes) colour = ToRgbaBytes(colour);
       if (colour != colours_[i]) changedColours |= static_cast<uint16_t>(1u << i);
       colours_[i] = colour;
     }

@@ -23,12 +23,15 @@ class ScanOut {
   // front end that makes each row it shows when it shows it (MakeRow) and so holds no
   // 1.2 MB frame.
   enum class Frame { kWhole, kRowsOnDemand };
-  explicit ScanOut(Frame frame = Frame::kWhole);
+  // How a pixel's 32 bits hold its colour: 0xAARRGGBB as a number (a window's framebuffer), or
+  // red, green, blue, alpha as bytes in memory (a web canvas's image data, read in place).
+  enum class Order { kArgb, kRgbaBytes };
+  explicit ScanOut(Frame frame = Frame::kWhole, Order order = Order::kArgb);
 
   // Brings the frame up to date with the machine; returns false when nothing on screen changed.
   bool Update(const ScreenView& screen);
 
-  // 0xAARRGGBB pixels, row by row (Frame::kWhole only).
+  // Pixels in the scan-out's order, row by row (Frame::kWhole only).
   const std::array<uint32_t, kScreenPixels>& Pixels() const { return pixels_->pixels; }
   // Row y's pixels as the frame shows them, pointer included, made from the pair bytes.
   void MakeRow(int y, std::span<uint32_t, kScreenWidth> out) const;
@@ -53,8 +56,11 @@ class ScanOut {
     }
   }
 
-  // A DAC colour as 8-bit components.
+  // A DAC colour as 8-bit components, 0xAARRGGBB; the same in the other order.
   static uint32_t ToPixel(const DacColour& colour);
+  static uint32_t ToRgbaBytes(uint32_t argb) {
+    return (argb & 0xFF00FF00u) | (argb >> 16 & 0xFFu) | (argb & 0xFFu) << 16;
+  }
 
   // The two steps on their own, for measuring them (Remap: Frame::kWhole only).
   void ConvertPlanes(const VgaMemory& memory);
@@ -80,6 +86,7 @@ class ScanOut {
   std::array<uint8_t, kScreenHeight> changedRows_{};
   std::array<uint16_t, kScreenHeight> rowColours_{};  // bit c: colour c is in the row
   bool rowColoursStale_ = true;
+  Order order_;
   ScreenVersions shown_{~0ull, ~0ull, ~0ull};
   bool graphics_ = false;
   bool pointerVisible_ = false;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -266,8 +267,19 @@ TEST(ScanOut, PixelsFollowPlanesAndDac) {
   platform::Interrupt(0x33, place);
   platform::Interrupt(0x33, show);  // reset left it at -1: one show makes it visible
   platform::ScanOut scanOut;
+  // A page's canvas reads the same frame as red, green, blue, alpha bytes.
+  platform::ScanOut rgba(platform::ScanOut::Frame::kWhole, platform::ScanOut::Order::kRgbaBytes);
   for (int round = 0; round < 2; ++round) {
     ASSERT_TRUE(scanOut.Update(h.M().Screen()));
+    ASSERT_TRUE(rgba.Update(h.M().Screen()));
+    int wrongBytes = 0;
+    for (size_t i = 0; i < scanOut.Pixels().size(); ++i) {
+      const uint32_t argb = scanOut.Pixels()[i];
+      const uint8_t bytes[4] = {static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 8),
+                                static_cast<uint8_t>(argb), static_cast<uint8_t>(argb >> 24)};
+      wrongBytes += std::memcmp(&rgba.Pixels()[i], bytes, 4) != 0;
+    }
+    EXPECT_EQ(wrongBytes, 0) << "round " << round;
     const auto& indices = scanOut.Indices();
     int wrong = 0;
     for (int y = 0; y < 480; ++y) {

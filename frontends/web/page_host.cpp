@@ -20,9 +20,8 @@ EM_JS(int, page_next_event, (int* fields, char* code, int size), {
 EM_JS(void, page_set_reader_keys, (const char* codes), {
   Module.page.setReaderKeys(UTF8ToString(codes));
 });
-EM_JS(void, page_present, (const uint32_t* rgba, int first, int count), {
-  Module.page.present(new Uint8ClampedArray(HEAPU8.buffer, rgba + first * 2560, count * 2560),
-                      first, count);
+EM_JS(void, page_present, (const uint32_t* rows, int first, int count, bool lit), {
+  Module.page.present(new Uint8ClampedArray(HEAPU8.buffer, rows, count * 2560), first, count, lit);
 });
 EM_JS(void, page_set_text, (const char* text), { Module.page.setText(UTF8ToString(text)); });
 EM_JS(void, page_set_place, (int article, const char* detail), {
@@ -65,8 +64,8 @@ Event NextEvent() {
 void SetReaderKeys(const std::string& codes) {
   page_set_reader_keys(codes.c_str());
 }
-void Present(const uint32_t* rgba, int first, int count) {
-  page_present(rgba, first, count);
+void Present(const uint32_t* rows, int first, int count, bool lit) {
+  page_present(rows, first, count, lit);
 }
 void SetText(const std::string& utf8) {
   page_set_text(utf8.c_str());

@@ -28,8 +28,10 @@ Event NextEvent();
 // The keys the reader takes, as KeyboardEvent.code names separated by spaces: the page keeps
 // their default actions from happening.
 void SetReaderKeys(const std::string& codes);
-// Rows first..first+count-1 of the 640x480 RGBA frame at `rgba` are new.
-void Present(const uint32_t* rgba, int first, int count);
+// Rows first..first+count-1 of the 640x480 frame are new: `rows` holds them, one after the
+// other, in RGBA byte order. `lit` when they are the first with a pixel that is not black (the
+// page's measure of its first frame).
+void Present(const uint32_t* rows, int first, int count, bool lit);
 // What the screen says, for the text mirror.
 void SetText(const std::string& utf8);
 // Where the reader is: `article` 1..31 and its title line, or 0 with the contents pages'

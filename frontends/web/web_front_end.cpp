@@ -1,6 +1,7 @@
 #include "frontends/web/web_front_end.h"
 
 #include <algorithm>
+#include <span>
 
 #include "frontends/web/screen_place.h"
 #include "frontends/web/text_mirror.h"
@@ -14,14 +15,9 @@ namespace {
 // clock's stops come at whole frames anyway.
 constexpr double kShortestSleepMs = 1.0;
 
-// 0xAARRGGBB to the canvas's R, G, B, A byte order.
-uint32_t ToRgba(uint32_t argb) {
-  return (argb & 0xFF00FF00u) | (argb >> 16 & 0xFFu) | (argb & 0xFFu) << 16;
-}
-
 }  // namespace
 
-WebFrontEnd::WebFrontEnd() : rgba_(platform::kScreenPixels) {
+WebFrontEnd::WebFrontEnd() {
   std::string codes;
   for (const platform::KeyboardKey& key : platform::kKeyboardKeys) {
     if (key.webCode.empty()) continue;
@@ -48,7 +44,12 @@ uint64_t WebFrontEnd::HostTicks() {
 
 void WebFrontEnd::WaitUntil(uint64_t ticks) {
   const uint64_t now = HostTicks();
-  if (now < ticks) {
+  if (fresh_) {
+    // Nothing shown yet, so nothing to keep in step with: the clock jumps to the machine's and
+    // the first frame goes out as soon as it is made; every later frame keeps pace from there.
+    if (now < ticks)
+      startMs_ -= static_cast<double>(ticks - now) * 1000.0 / platform::kTicksPerSecond;
+  } else if (now < ticks) {
     const double ms = static_cast<double>(ticks - now) * 1000.0 / platform::kTicksPerSecond;
     if (ms >= kShortestSleepMs) page::Sleep(ms);
   }
@@ -75,18 +76,23 @@ uint64_t WebFrontEnd::WaitForInput(uint64_t now) {
 
 void WebFrontEnd::Present() {
   if (!scanOut_.Update(machine_->Screen()) && !fresh_) return;
-  const auto& pixels = scanOut_.Pixels();
-  const auto& changed = scanOut_.ChangedRows();
-  int first = platform::kScreenHeight, last = -1;
-  for (int y = 0; y < platform::kScreenHeight; ++y) {
-    if (!changed[y] && !fresh_) continue;
-    first = std::min(first, y);
-    last = y;
-    for (int x = 0; x < platform::kScreenWidth; ++x)
-      rgba_[y * platform::kScreenWidth + x] = ToRgba(pixels[y * platform::kScreenWidth + x]);
-  }
+  scanOut_.ForEachChangedSpan(fresh_, [this](int first, int end) {
+    for (int y = first; y < end; y += kBandRows) {
+      const int count = std::min(kBandRows, end - y);
+      for (int row = 0; row < count; ++row) {
+        scanOut_.MakeRow(y + row,
+                         std::span<uint32_t, platform::kScreenWidth>(
+                             band_.data() + row * platform::kScreenWidth, platform::kScreenWidth));
+      }
+      bool lit = false;
+      if (!litShown_) {
+        lit = litShown_ = std::any_of(band_.begin(), band_.begin() + count * platform::kScreenWidth,
+                                      [](uint32_t pixel) { return (pixel & 0x00FFFFFFu) != 0; });
+      }
+      page::Present(band_.data(), y, count, lit);
+    }
+  });
   fresh_ = false;
-  if (last >= first) page::Present(rgba_.data(), first, last - first + 1);
 }
 
 void WebFrontEnd::UpdateText() {

@@ -3,9 +3,9 @@
 // machine, and runs its clock at 60 frames a second from the page's clock. Every wait suspends
 // the program: a fade resumes it once a frame, a wait for input only when input comes. A new
 // issue given to the page stops the run (StopReason::kReplaced) out of the wait it is in.
+#include <array>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "frontends/web/page_host.h"
 #include "platform/front_end.h"
@@ -34,10 +34,15 @@ class WebFrontEnd : public platform::FrontEnd {
   bool HandleNext();
 
   platform::Machine* machine_ = nullptr;
-  platform::ScanOut scanOut_;
-  std::vector<uint32_t> rgba_;
+  // No whole pixel frame is kept: the changed rows are made from the scan-out's pair bytes, in
+  // the canvas's byte order, a band of rows at a time, and the canvas reads each band in place.
+  static constexpr int kBandRows = 48;
+  platform::ScanOut scanOut_{platform::ScanOut::Frame::kRowsOnDemand,
+                             platform::ScanOut::Order::kRgbaBytes};
+  std::array<uint32_t, kBandRows * platform::kScreenWidth> band_{};
   double startMs_ = 0;
   bool fresh_ = true;
+  bool litShown_ = false;  // a frame with anything lit was shown since the page opened
   uint64_t textPlanes_ = ~0ull;
   std::string text_;
   int article_ = 0;  // the article last seen on the screen, 0 for none

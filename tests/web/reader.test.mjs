@@ -178,6 +178,8 @@ const readerCases = {
     await chooseFile(tab, 'short.exe', issue.subarray(0, 20000));
     await tab.waitFor(() => !document.getElementById('message').hidden);
     assert.match(await text(tab, 'message'), /Runtime error 100 at/);
+    assert.match(await text(tab, 'message'),
+                 /short\.exe is 20,000 bytes, shorter than an issue \(its data alone are 145,577 bytes\)/);
     assert.doesNotMatch(await address(tab), /issue=/);
   }, {query: '?issue=zintal01.dat'}],
 

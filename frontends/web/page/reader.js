@@ -199,17 +199,15 @@ var Module = (() => {
   }
 
   // What the page shows.
-  function present(rgba, first, count) {
+  let frameShown;
+  const shown = new Promise(resolve => frameShown = resolve);
+  function present(rgba, first, count, lit) {
     context.putImageData(new ImageData(rgba, kWidth, count), 0, first);
-    if (firstFrame.any < 0) firstFrame.any = performance.now();
-    if (firstFrame.lit < 0) {
-      for (let i = 0; i < rgba.length; i += 4) {
-        if (rgba[i] | rgba[i + 1] | rgba[i + 2]) {
-          firstFrame.lit = performance.now();
-          break;
-        }
-      }
+    if (firstFrame.any < 0) {
+      firstFrame.any = performance.now();
+      frameShown();
     }
+    if (lit && firstFrame.lit < 0) firstFrame.lit = performance.now();
   }
   function setText(text) {
     mirror.textContent = text || '(a picture without text)';
@@ -219,8 +217,16 @@ var Module = (() => {
     $('message').hidden = !text;
     $('again').hidden = !offerAgain;
   }
+  const kReadPastEnd = 100;  // the run-time error of a read past a file's end
   function ended(code, console) {
     let said = console.trim();
+    // The page read all of a file shorter than an issue, so it knows the file's size.
+    if (code === kReadPastEnd && lastIssue && lastIssue.length < kIssueBytes) {
+      const bytes = n => n.toLocaleString('en-US');
+      said += `${said ? '\n' : ''}${issueName} is ${bytes(lastIssue.length)} ` +
+              `byte${lastIssue.length === 1 ? '' : 's'}, shorter than an issue (its data alone are ` +
+              `${bytes(kIssueBytes)} bytes): not an issue, or one cut short`;
+    }
     if (fromDevice) said += `${said ? '\n' : ''}(${issueName} came from this device.)`;
     if (code === 0) {
       showMessage(said ? `The reader has ended.\n${said}` : 'The reader has ended.', true);
@@ -505,13 +511,15 @@ var Module = (() => {
     }, e => console.warn(`The page works online only: ${e.message}`));
   }
 
-  fit();
-  canvas.focus();
+  // The program's code compiles while its script loads and the issue downloads; the service
+  // worker starts once the first frame is out, so its copying never delays that frame.
+  let compiled = null;
   if (location.protocol === 'file:') {
     showMessage('This page must be served by a web server, not opened from disk: run ' +
                 'scripts/web.sh serve, or start any static web server in this folder ' +
                 '(python3 -m http.server, say) and open the address it gives.');
   } else {
+    compiled = compileProgram();
     const program = document.createElement('script');
     program.src = 'zintal.js';
     program.async = true;
@@ -519,7 +527,32 @@ var Module = (() => {
     wantedArticle = articleAsked();
     const asked = new URLSearchParams(location.search).get('issue');
     fetchIssue(asked || kBuiltInIssue, asked ? '' : kBuiltInName);
-    window.addEventListener('load', startServiceWorker);
+    const loaded = new Promise(resolve => window.addEventListener('load', resolve));
+    const kNoFrameMs = 3000;  // an issue that does not open must not keep the page from working offline
+    Promise.all([loaded, Promise.race([shown, new Promise(r => setTimeout(r, kNoFrameMs))])])
+        .then(startServiceWorker);
+  }
+  fit();
+  canvas.focus();
+
+  function compileProgram() {
+    const kCode = 'zintal.wasm';
+    const bytes = () => fetch(kCode, {credentials: 'same-origin'}).then(response => {
+      if (!response.ok) throw new Error(`${kCode}: HTTP ${response.status}`);
+      return response.arrayBuffer();
+    });
+    // Streaming needs the server to call the file application/wasm; else it is read whole.
+    const streamed = WebAssembly.compileStreaming
+        ? WebAssembly.compileStreaming(fetch(kCode, {credentials: 'same-origin'}))
+        : Promise.reject(new Error('no streaming compilation'));
+    return streamed.catch(() => bytes().then(code => WebAssembly.compile(code)));
+  }
+  // The program's instantiation, from the module compiled above.
+  function instantiateWasm(imports, receiveInstance) {
+    compiled.then(module => WebAssembly.instantiate(module, imports)
+                                .then(instance => receiveInstance(instance, module)))
+        .catch(e => showMessage(`The reader failed: its code did not load (${e.message})`));
+    return {};
   }
 
   return {
@@ -539,6 +572,7 @@ var Module = (() => {
       firstFrame,
       read,
     },
+    instantiateWasm,
     printErr: text => console.warn(text),
     onAbort: what => showMessage(`The reader failed: ${what}`),
   };
