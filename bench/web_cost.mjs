@@ -6,9 +6,15 @@
 // and CPU while waiting in every engine the tests drive (Chromium, Firefox, WebKit), CPU
 // counted over all of that browser's processes.
 //
-// usage: node bench/web_cost.mjs [SITE-FOLDER]     (default build-web/site; scripts/web.sh
-// makes it). Needs tests/web's node packages (scripts/setup.sh or npm ci there).
-import {readFileSync, readdirSync, readlinkSync, writeFileSync, mkdtempSync, rmSync} from 'node:fs';
+// The floors, measured in the same run: an empty canvas page (one black frame at its first
+// animation frame), and for memory also that page with what any installable page with a
+// toolbar has: a line of text (Chromium's font stack: about 5 MiB of its code paged in) and a
+// service worker that keeps its files (run in the page's own renderer).
+//
+// usage: node bench/web_cost.mjs [--chromium-only] [SITE-FOLDER]   (default build-web/site;
+// scripts/web.sh makes it). Needs tests/web's node packages (scripts/setup.sh or npm ci there).
+// --chromium-only leaves out the Firefox and WebKit rows (for comparing two builds in turn).
+import {mkdirSync, readFileSync, readdirSync, readlinkSync, writeFileSync, mkdtempSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
@@ -16,7 +22,9 @@ import {fileURLToPath} from 'node:url';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const {launch, serve} = await import(path.join(here, '../tests/web/browser.mjs'));
 const {kEngines, openBrowser} = await import(path.join(here, '../tests/web/engines.mjs'));
-const site = path.resolve(process.argv[2] || path.join(here, '../build-web/site'));
+const args = process.argv.slice(2);
+const chromiumOnly = args.includes('--chromium-only');
+const site = path.resolve(args.find(a => !a.startsWith('--')) || path.join(here, '../build-web/site'));
 const kIssue = 'zintal01.dat';
 const kTicksPerSecond = 100;  // /proc's clock ticks
 const kPageSize = 4096;
@@ -98,25 +106,42 @@ const results = {};
 // The floor the page is set against: an empty canvas page, the browser's own start of a page
 // that puts one black 640x480 frame on a canvas and does nothing more.
 const emptyFolder = mkdtempSync(path.join(tmpdir(), 'zintal-empty-'));
-writeFileSync(path.join(emptyFolder, 'index.html'), `<!doctype html><title>empty</title>
+const emptyPage = installable => `<!doctype html><title>empty</title>
+${installable ? '<p>A line of text, as on a toolbar.</p>' : ''}
 <canvas id="screen" width="640" height="480"></canvas><script>
 const context = document.getElementById('screen').getContext('2d');
 const frame = new ImageData(640, 480);
 for (let i = 3; i < frame.data.length; i += 4) frame.data[i] = 255;
 requestAnimationFrame(() => { context.putImageData(frame, 0, 0); window.firstFrame = performance.now(); });
-</script>`);
+${installable ? "navigator.serviceWorker.register('sw.js').then(r => r.installing?.addEventListener(" +
+           "'statechange', e => window.workerState = e.target.state));" : ''}
+</script>`;
+writeFileSync(path.join(emptyFolder, 'index.html'), emptyPage(false));
+mkdirSync(path.join(emptyFolder, 'installable'));
+writeFileSync(path.join(emptyFolder, 'installable/index.html'), emptyPage(true));
+writeFileSync(path.join(emptyFolder, 'installable/sw.js'), `
+self.addEventListener('install', e => e.waitUntil(caches.open('c').then(c => c.addAll(['./']))));
+self.addEventListener('fetch', e => e.respondWith(caches.match(e.request).then(r => r || fetch(e.request))));`);
 const empty = await serve(emptyFolder);
 
-// Navigation to the intro's first frame (the first one with anything lit), and to the empty
-// canvas page's frame, in turn, median of five fresh browsers each.
+// Navigation to the intro's first frame, and to the empty canvas page's frame, in turn, median
+// of seven fresh browsers each. The first frame is the first the page puts on its canvas (black:
+// the intro fades in from black, as the floor's frame is black); the first lit one, a few
+// frames into that fade, comes beside it, with the steps before the first frame: the page's
+// HTML in hand, the program ready for an issue, the issue's bytes in hand.
 {
-  const times = [], emptyTimes = [];
-  for (let run = 0; run < 5; ++run) {
+  const kRuns = 7;
+  const steps = {html: [], ready: [], issue: [], any: [], lit: []}, emptyTimes = [];
+  for (let run = 0; run < kRuns; ++run) {
     let {browser, close} = await launch();
     let page = await browser.newPage();
     await page.goto(server.url);
     await page.waitForFunction(() => Module.page.firstFrame.lit >= 0, null, {timeout: 30000});
-    times.push(await page.evaluate(() => Module.page.firstFrame.lit));
+    const at = await page.evaluate(() => ({
+      ...Module.page.firstFrame,
+      html: performance.getEntriesByType('navigation')[0].responseEnd,
+    }));
+    for (const step of Object.keys(steps)) steps[step].push(at[step]);
     await close();
     ({browser, close} = await launch());
     page = await browser.newPage();
@@ -125,9 +150,7 @@ const empty = await serve(emptyFolder);
     emptyTimes.push(await page.evaluate(() => window.firstFrame));
     await close();
   }
-  results.firstFrameMs = median(times);
-  results.firstFrameRuns = times;
-  results.emptyFirstFrameMs = median(emptyTimes);
+  results.steps = steps;
   results.emptyFirstFrameRuns = emptyTimes;
 }
 
@@ -140,18 +163,24 @@ const empty = await serve(emptyFolder);
     const page = await browser.newPage();
     await page.goto(url);
     if (url === server.url) await settle(page);
+    if (url.endsWith('installable/')) {
+      await page.waitForFunction(() => window.workerState === 'activated', null, {timeout: 30000});
+    }
     await page.waitForTimeout(2000);
     const mib = residentMiB(await pageRenderer(page));
     await close();
     return mib;
   };
-  const emptyRuns = [], readerRuns = [];
+  const emptyRuns = [], installableRuns = [], readerRuns = [];
   for (let run = 0; run < 3; ++run) {
     emptyRuns.push(await rss(empty.url));
+    installableRuns.push(await rss(`${empty.url}installable/`));
     readerRuns.push(await rss(server.url));
   }
   results.emptyMiB = median(emptyRuns);
+  results.installableMiB = median(installableRuns);
   results.readerMiB = median(readerRuns);
+  results.readerMiBRuns = readerRuns;
   empty.stop();
   rmSync(emptyFolder, {recursive: true, force: true});
 
@@ -174,32 +203,42 @@ const empty = await serve(emptyFolder);
   await page.evaluate(() => {
     const present = Module.page.present;
     window.presented = [];
+    // A frame may come in several bands of rows, put one after the other in one task: a put
+    // more than 4 ms after the last one (frames are 16.7 ms apart) begins a new frame.
+    let last = -Infinity;
     Module.page.present = (...args) => {
-      window.presented.push(performance.now());
+      const now = performance.now();
+      if (now - last > 4) window.presented.push(now);
+      last = now;
       present(...args);
     };
   });
   await page.keyboard.press('Escape');
   await page.waitForFunction(() => !document.getElementById('message').hidden);
   const times = await page.evaluate(() => window.presented);
-  // The fade's 64 frames are the presents before the last one (the switch to text mode).
+  // The fade's frames are the presents before the last one (the switch to text mode). Its 64
+  // frames step the colours from level 63 down to 0 one frame apart; the first step shows
+  // nothing new (level 63 is the screen as it was), so the 63 presented frames span 62 of the
+  // fade's 64 frame times.
   const fade = times.slice(0, -1);
   results.fadeFrames = fade.length;
-  results.fadeSeconds = (fade[fade.length - 1] - fade[0]) / 1000 * fade.length / (fade.length - 1);
+  results.fadeSeconds = (fade[fade.length - 1] - fade[0]) / 1000 * 64 / (fade.length - 1);
   await close();
 }
 // Every engine: the first frame (median of three fresh profiles) and the CPU of all of the
 // browser's processes over 10 s while the contents page waits.
 results.engines = {};
-for (const engine of kEngines) {
+for (const engine of chromiumOnly ? [] : kEngines) {
   let browser;
   try {
     browser = await openBrowser(engine);
-    const times = [];
+    const times = [], litTimes = [];
     for (let run = 0; run < 3; ++run) {
       const tab = await browser.newTab(server.url);
       await tab.waitFor(() => window.Module?.page?.firstFrame.lit >= 0, null, 30000);
-      times.push(await tab.evaluate(() => Module.page.firstFrame.lit));
+      const {any, lit} = await tab.evaluate(() => Module.page.firstFrame);
+      times.push(any);
+      litTimes.push(lit);
       await tab.close();
     }
     // CPU over 10 s with the reader waiting on its contents page: of the page's own process
@@ -232,7 +271,8 @@ for (const engine of kEngines) {
     await tab.goto('about:blank');
     const emptyCpu = (await cpuOver10s(pageProcess)).all;
     await tab.close();
-    results.engines[engine] = {firstFrameMs: median(times), runs: times, cpu, emptyCpu};
+    results.engines[engine] = {firstFrameMs: median(times), runs: times, litMs: median(litTimes),
+                               cpu, emptyCpu};
   } catch (e) {
     results.engines[engine] = {skipped: e.message.split('\n')[0]};
   } finally {
@@ -245,13 +285,23 @@ const line = (what, value, target) => console.log(`${what.padEnd(48)} ${value.pa
 console.log('page weight:', results.weight.map(([n, b]) => `${n} ${b}`).join(', '));
 line('page weight before the issue (bytes)', String(results.weightBytes), '<= 250,000');
 const runs = times => times.map(t => t.toFixed(0)).join(' ');
-line('navigation to the intro\'s first frame (ms)', results.firstFrameMs.toFixed(0),
-     `<= 150   (runs: ${runs(results.firstFrameRuns)}; floor, an empty canvas page: ` +
-     `${results.emptyFirstFrameMs.toFixed(0)}, runs: ${runs(results.emptyFirstFrameRuns)})`);
+const spread = times => `${Math.min(...times).toFixed(0)}-${Math.max(...times).toFixed(0)}`;
+const steps = results.steps;
+line('navigation to the intro\'s first frame (ms)', median(steps.any).toFixed(0),
+     `<= 150   (runs: ${runs(steps.any)}; floor, an empty canvas page: ` +
+     `${median(results.emptyFirstFrameRuns).toFixed(0)}, runs: ${runs(results.emptyFirstFrameRuns)})`);
+line('  its first lit frame (ms)', median(steps.lit).toFixed(0), `(runs: ${runs(steps.lit)})`);
+line('  steps: HTML in hand, program ready, issue in hand (ms)',
+     ['html', 'ready', 'issue'].map(step => median(steps[step]).toFixed(0)).join(', '),
+     `(spreads: ${['html', 'ready', 'issue'].map(step => spread(steps[step])).join(', ')})`);
 line('renderer CPU while the contents page waits', `${results.rendererCpu.toFixed(2)} %`,
      `< 0.5 %  (all browser processes: ${results.browserCpu.toFixed(2)} %)`);
 line('renderer RSS above an empty canvas page\'s (MiB)', (results.readerMiB - results.emptyMiB).toFixed(1),
-     `<= 20    (${results.readerMiB.toFixed(1)} vs ${results.emptyMiB.toFixed(1)})`);
+     `<= 20    (${results.readerMiB.toFixed(1)} vs ${results.emptyMiB.toFixed(1)}; ` +
+     `reader runs: ${results.readerMiBRuns.map(m => m.toFixed(1)).join(' ')})`);
+line('  above it with a line of text and a service worker',
+     (results.readerMiB - results.installableMiB).toFixed(1),
+     `(that floor: ${results.installableMiB.toFixed(1)} MiB)`);
 line('shutdown fade (s)', `${results.fadeSeconds.toFixed(4)} (${results.fadeFrames} frames)`,
      `64/60 = 1.0667 +- 2 %`);
 for (const [engine, r] of Object.entries(results.engines)) {
@@ -260,7 +310,7 @@ for (const [engine, r] of Object.entries(results.engines)) {
     continue;
   }
   line(`${engine}: first frame (ms)`, r.firstFrameMs.toFixed(0),
-       `<= 300   (runs: ${r.runs.map(t => t.toFixed(0)).join(' ')})`);
+       `<= 300   (runs: ${runs(r.runs)}; the first lit frame: ${r.litMs.toFixed(0)})`);
   line(`${engine}: CPU while waiting, the page's process`, `${r.cpu.page.toFixed(2)} %`,
        `< 0.5 %  (all its processes: ${r.cpu.all.toFixed(2)} %; ` +
        `with an empty page: ${r.emptyCpu.toFixed(2)} %)`);
