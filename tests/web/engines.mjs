@@ -2,8 +2,9 @@
 // face: Debian's Chromium through playwright-core, Firefox ESR through puppeteer-core over
 // WebDriver BiDi, and WebKitGTK through selenium-webdriver and WebKitWebDriver under Xvfb.
 //
-// openBrowser(engine) gives {newTab(url, options), pids(), close()}; a tab gives evaluate,
-// waitFor, press, click, move, goto and close, in CSS pixels of the viewport.
+// openBrowser(engine) gives {newTab(url, options), close()} (WebKit's also kill(), which ends
+// its display, driver and browsers at once); a tab gives evaluate, waitFor, press, click, move,
+// goto and close, in CSS pixels of the viewport.
 import {spawn} from 'node:child_process';
 
 import {freePort, kChromium, kChromiumFlags} from './browser.mjs';
@@ -164,6 +165,16 @@ async function webkitBrowser() {
     async close() {
       for (const driver of sessions.splice(0)) await driver.quit().catch(() => {});
       stopDriver();
+    },
+    // A driver that stopped answering: its display, driver and browsers end at once.
+    kill() {
+      sessions.splice(0);
+      stopDriver();
+      setTimeout(() => {
+        try {
+          process.kill(-driverProcess.pid, 'SIGKILL');
+        } catch {}
+      }, 2000).unref();
     },
   };
 }

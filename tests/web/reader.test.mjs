@@ -455,26 +455,56 @@ if (!groups[group]) {
 const site = option('--site');
 const server = await serveSite(site), other = await serveSite(site);
 const scratch = mkdtempSync(path.join(tmpdir(), 'zintal-web-'));
-const browser = await openBrowser(engine);
+// A case whose browser stops answering (a driver's command that never returns) is run once
+// more in a fresh browser, and fails if that one hangs too.
+const kCaseSeconds = 120;
+class Hung extends Error {}
+function inTime(promise) {
+  let timer;
+  const limit = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Hung(`no answer within ${kCaseSeconds} s`)),
+                       kCaseSeconds * 1000);
+  });
+  return Promise.race([promise, limit]).finally(() => clearTimeout(timer));
+}
+let browser = await openBrowser(engine);
+async function freshBrowser() {
+  if (browser.kill) browser.kill();
+  else await inTime(browser.close()).catch(() => {});
+  browser = await openBrowser(engine);
+}
 let failed = 0;
 try {
   for (const [name, [run, options = {}]] of Object.entries(groups[group])) {
-    const tab = await browser.newTab(options.blank ? '' : server.url + (options.query || ''),
+    for (let attempt = 1;; ++attempt) {
+      let tab = null;
+      try {
+        await inTime((async () => {
+          tab = await browser.newTab(options.blank ? '' : server.url + (options.query || ''),
                                      options);
-    try {
-      await run(tab, {native: option('--native'), site, url: server.url, other: other.url,
-                      scratch, engine});
-      assert.deepEqual(tab.errors, [], 'errors in the page');
-      console.log(`${engine} ${name}: passed`);
-    } catch (e) {
-      ++failed;
-      console.log(`${engine} ${name}: FAILED\n${e.stack}`);
-    } finally {
-      await tab.close();
+          await run(tab, {native: option('--native'), site, url: server.url, other: other.url,
+                          scratch, engine});
+          assert.deepEqual(tab.errors, [], 'errors in the page');
+          await tab.close();
+        })());
+        console.log(`${engine} ${name}: passed`);
+      } catch (e) {
+        if (e instanceof Hung && attempt === 1) {
+          console.log(`${engine} ${name}: the browser stopped answering (${e.message}); ` +
+                      'once more in a fresh browser');
+          await freshBrowser();
+          continue;
+        }
+        ++failed;
+        console.log(`${engine} ${name}: FAILED\n${e.stack}`);
+        if (e instanceof Hung) await freshBrowser();
+        else if (tab) await inTime(tab.close()).catch(() => {});
+      }
+      break;
     }
   }
 } finally {
-  await browser.close();
+  await inTime(browser.close()).catch(() => browser.kill?.());
   await server.stop();
   await other.stop();
   rmSync(scratch, {recursive: true, force: true});
