@@ -259,17 +259,25 @@ void RemapPairs(const uint8_t* pairs, size_t count, const std::array<uint32_t, 1
   }
 }
 
+// Calls visit(x, index) for each of the pointer's pixels on screen row y, the pointer's top left
+// at px, py: colour 0 for its outline, 15 for its body.
+template <typename Visit>
+void ForEachPointerPixelInRow(int px, int py, int y, Visit visit) {
+  if (y < py || y >= py + kPointerRows) return;
+  const char* line = kPointer[y - py];
+  for (int column = 0; line[column] != '\0'; ++column) {
+    const int x = px + column;
+    if (x < 0 || x >= kScreenWidth || line[column] == ' ') continue;
+    visit(x, static_cast<uint8_t>(line[column] == '#' ? 0 : 15));
+  }
+}
+
+// The same for every row: visit(offset in the frame, index).
 template <typename Visit>
 void ForEachPointerPixel(int px, int py, Visit visit) {
-  int row = 0;
-  for (const char* line : kPointer) {
-    const int y = py + row++;
-    if (y < 0 || y >= kScreenHeight) continue;
-    for (int column = 0; line[column] != '\0'; ++column) {
-      const int x = px + column;
-      if (x < 0 || x >= kScreenWidth || line[column] == ' ') continue;
-      visit(y * kScreenWidth + x, static_cast<uint8_t>(line[column] == '#' ? 0 : 15));
-    }
+  for (int y = std::max(0, py); y < std::min<int>(kScreenHeight, py + kPointerRows); ++y) {
+    ForEachPointerPixelInRow(px, py, y,
+                             [&](int x, uint8_t index) { visit(y * kScreenWidth + x, index); });
   }
 }
 
@@ -330,13 +338,9 @@ void ScanOut::OverlayPointer() {
 }
 
 void ScanOut::OverlayPointer(int y, uint32_t* row) const {
-  if (!pointerVisible_ || y < pointerY_ || y >= pointerY_ + kPointerRows) return;
-  const char* line = kPointer[y - pointerY_];
-  for (int column = 0; line[column] != '\0'; ++column) {
-    const int x = pointerX_ + column;
-    if (x < 0 || x >= kScreenWidth || line[column] == ' ') continue;
-    row[x] = colours_[line[column] == '#' ? 0 : 15];
-  }
+  if (!pointerVisible_) return;
+  ForEachPointerPixelInRow(pointerX_, pointerY_, y,
+                           [this, row](int x, uint8_t index) { row[x] = colours_[index]; });
 }
 
 const std::array<uint8_t, kScreenPixels>& ScanOut::Indices() {
