@@ -104,19 +104,20 @@ void StagedFolder::Write(const fs::path& relative, const std::string& text) {
 }
 
 void StagedFolder::WriteUnsynced(const fs::path& relative, std::span<const uint8_t> bytes) {
-  const fs::path at = staging_ / relative, named = named_ / relative;
   std::error_code made;
-  fs::create_directories(at.parent_path(), made);
+  fs::create_directories((staging_ / relative).parent_path(), made);
   if (made) {
-    throw files::FileError(named.parent_path(), "create the folder", made.message());
+    throw files::FileError((named_ / relative).parent_path(), "create the folder", made.message());
   }
-  std::FILE* file = std::fopen(at.c_str(), "wbxe");  // a new file, closed on exec
-  if (!file) throw files::FileError(named, "create", std::strerror(errno));
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const int error = errno;
-  if (std::fclose(file) != 0 || !written) {
-    throw files::FileError(named, "write", std::strerror(written ? errno : error));
-  }
+  WriteWith(relative, [&](const fs::path& at) {
+    std::FILE* file = std::fopen(at.c_str(), "wbxe");  // a new file, closed on exec
+    if (!file) throw files::FileError(at, "create", std::strerror(errno));
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const int error = errno;
+    if (std::fclose(file) != 0 || !written) {
+      throw files::FileError(at, "write", std::strerror(written ? errno : error));
+    }
+  });
 }
 
 void StagedFolder::WriteUnsynced(const fs::path& relative, const std::string& text) {
