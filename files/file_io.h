@@ -34,6 +34,11 @@ class FileError : public std::runtime_error {
 
 inline constexpr size_t kMiB = size_t{1} << 20;
 
+// A name as it may be printed: control characters (an escape sequence in a file's name) written
+// as \xNN, so nothing a name holds reaches the terminal raw.
+std::string Shown(const std::filesystem::path& path);
+std::string Shown(const std::string& text);
+
 // "PATH: can't DOING: REASON", the form of every message.
 std::string Problem(const std::filesystem::path& path, const std::string& doing,
                     const std::string& reason);
@@ -52,8 +57,9 @@ std::filesystem::path WriteTarget(const std::filesystem::path& path);
 // Throws unless `path` can be replaced by a regular file: it is one, or it does not exist.
 void RequireReplaceable(const std::filesystem::path& path);
 
-// Writes `bytes` as the file at `path` (or at the end of its links), whole or not at all. A file
-// that is replaced keeps its permissions; a new one gets the usual ones (and execute bits).
+// Writes `bytes` as the file at `path` (or at the end of its links), whole or not at all, as a
+// FileOutput does. A file that is replaced keeps its permissions; a new one gets the usual ones
+// (and execute bits).
 void WriteAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes,
                      bool executable = false);
 

@@ -1,17 +1,22 @@
 #include "files/output_guard.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <set>
-#include <utility>
+#include <iostream>
 
 #include "files/file_io.h"
+#include "files/temporaries.h"
 
 namespace files {
 
@@ -19,138 +24,376 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using FileId = std::pair<dev_t, ino_t>;
+constexpr const char* kLockPrefix = ".zintool-lock-";
 
-bool IdOf(const fs::path& path, FileId& id) {
+std::function<void(const std::string&)>& NoteSink() {
+  static std::function<void(const std::string&)> sink = [](const std::string& text) {
+    std::cerr << text << "\n";
+  };
+  return sink;
+}
+
+std::optional<FileId> IdOf(const fs::path& path) {
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return false;
-  id = {info.st_dev, info.st_ino};
-  return true;
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return FileId{info.st_dev, info.st_ino};
 }
 
-// Whether `folder` is `path` or one of the folders it lies in.
-bool Holds(const FileId& folder, const fs::path& path) {
-  std::error_code error;
-  fs::path at = fs::weakly_canonical(fs::absolute(path, error), error);
-  if (error) return false;
-  while (true) {
-    FileId id;
-    if (IdOf(at, id) && id == folder) return true;
-    if (at == at.parent_path() || at.empty()) return false;
-    at = at.parent_path();
+std::optional<FileId> IdOfFd(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return std::nullopt;
+  return FileId{info.st_dev, info.st_ino};
+}
+
+// Whether the folder `folder` is the folder open as `start` or one it lies in, found by walking
+// up through ".." to '/'. Nothing when the walk could not be completed.
+std::optional<bool> WithinAt(int start, const FileId& folder) {
+  int at = ::openat(start, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (at < 0) at = ::openat(start, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (at < 0) return std::nullopt;
+  for (int depth = 0; depth < 4096; ++depth) {
+    const auto id = IdOfFd(at);
+    if (!id) break;
+    if (*id == folder) {
+      ::close(at);
+      return true;
+    }
+    const int up = ::openat(at, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (up < 0) break;
+    const auto upId = IdOfFd(up);
+    ::close(at);
+    at = up;
+    if (upId && *upId == *id) {  // '/' is its own parent
+      ::close(at);
+      return false;
+    }
   }
+  ::close(at);
+  return std::nullopt;
 }
 
-// The file ids inside an input folder, found by walking it (links followed, loops left).
-std::set<FileId> FilesInside(const fs::path& folder) {
-  std::set<FileId> ids;
-  constexpr size_t kMostEntries = 100000;  // a source folder has a few dozen
-  std::error_code error;
-  const auto options = fs::directory_options::follow_directory_symlink |
-                       fs::directory_options::skip_permission_denied;
-  std::set<FileId> folders;
-  for (fs::recursive_directory_iterator it(folder, options, error), end;
-       !error && it != end && ids.size() < kMostEntries; it.increment(error)) {
-    FileId id;
-    if (!IdOf(it->path(), id)) continue;
-    ids.insert(id);
-    std::error_code ignored;
-    if (it->is_directory(ignored) && !folders.insert(id).second) it.disable_recursion_pending();
+// The same from a path (a folder, or a file's folder).
+std::optional<bool> Within(const fs::path& path, const FileId& folder) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  fs::path start = path;
+  if (!S_ISDIR(info.st_mode)) {
+    if (FileId{info.st_dev, info.st_ino} == folder) return true;
+    start = fs::absolute(path).parent_path();
   }
-  return ids;
+  const int fd = ::open(start.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  const auto within = WithinAt(fd, folder);
+  ::close(fd);
+  return within;
 }
 
-[[noreturn]] void Refuse(const fs::path& output, const std::string& reason) {
-  throw FileError(output, "write", reason);
+[[noreturn]] void Refuse(const fs::path& named, const std::string& doing,
+                         const std::string& reason) {
+  throw FileError(named, doing, reason);
+}
+
+std::string TypeProblem(mode_t mode) {
+  if (S_ISDIR(mode)) return std::strerror(EISDIR);
+  if (S_ISFIFO(mode)) return "it is a named pipe, not a regular file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a regular file";
+  if (S_ISSOCK(mode)) return "it is a socket, not a regular file";
+  if (S_ISLNK(mode)) return "it became a link while zintool was writing it";
+  return "not a regular file";
 }
 
 }  // namespace
 
-void RequireNotAnInput(const fs::path& output, const std::vector<fs::path>& inputs) {
-  FileId written;
-  if (!IdOf(output, written)) return;  // a new file is nobody's input
+void SetNoteSink(std::function<void(const std::string&)> sink) {
+  NoteSink() = std::move(sink);
+}
+void Note(const std::string& text) {
+  NoteSink()(text);
+}
+
+std::optional<FileId> IdAt(int parent, const std::string& name) {
+  struct stat info {};
+  if (::fstatat(parent, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+  return FileId{info.st_dev, info.st_ino};
+}
+
+OpenFolder::OpenFolder(const fs::path& path, const fs::path& named) : path_(path) {
+  fd_ = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0 && errno == EACCES) fd_ = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0) throw FileError(named, "write", std::strerror(errno));
+}
+
+OpenFolder::~OpenFolder() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void RequireOrdinaryFolder(const OpenFolder& parent, const fs::path& named) {
+  struct statfs info {};
+  if (::fstatfs(parent.Fd(), &info) != 0) Refuse(named, "write", std::strerror(errno));
+  switch (static_cast<unsigned long>(info.f_type)) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case DEBUGFS_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+    case DEVPTS_SUPER_MAGIC:
+    case SECURITYFS_MAGIC:
+    case BPF_FS_MAGIC:
+      Refuse(named, "write",
+             "it is in a folder of the system's own (/proc, /sys), which zintool never writes");
+    default:
+      break;
+  }
+}
+
+void RequireNotAnInput(const OpenFolder& parent, const std::string& name, const fs::path& named,
+                       const std::vector<fs::path>& inputs) {
+  struct stat target {};
+  if (::fstatat(parent.Fd(), name.c_str(), &target, 0) != 0) return;  // a new file: nobody's
+  const FileId written{target.st_dev, target.st_ino};
   for (const fs::path& input : inputs) {
-    FileId id;
-    if (!IdOf(input, id)) continue;
-    if (id == written) Refuse(output, "it is " + input.string() + ", an input of this command");
     struct stat info {};
-    if (::stat(input.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
-        FilesInside(input).contains(written)) {
-      Refuse(output, "it is a file inside " + input.string() + ", an input of this command");
+    if (input.empty() || ::stat(input.c_str(), &info) != 0) continue;
+    const FileId id{info.st_dev, info.st_ino};
+    if (id == written)
+      Refuse(named, "write", "it is " + Shown(input) + ", an input of this command");
+    if (!S_ISDIR(info.st_mode)) continue;
+    const int fd = ::openat(parent.Fd(), name.c_str(), O_PATH | O_CLOEXEC);
+    std::optional<bool> within;
+    if (S_ISDIR(target.st_mode) && fd >= 0) {
+      within = WithinAt(fd, id);
+    } else {
+      within = WithinAt(parent.Fd(), id);
+    }
+    if (fd >= 0) ::close(fd);
+    if (!within) {
+      Refuse(named, "write",
+             "can't tell whether it lies inside " + Shown(input) + ", an input of this command");
+    }
+    if (*within) {
+      Refuse(named, "write", "it is a file inside " + Shown(input) + ", an input of this command");
     }
   }
 }
 
-void RequireReplaceableFolder(const fs::path& target, const std::vector<fs::path>& inputs,
-                              bool force) {
+void RequireNotAnInput(const fs::path& output, const std::vector<fs::path>& inputs) {
+  const fs::path target = WriteTarget(output);
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
   struct stat info {};
-  if (::stat(target.c_str(), &info) != 0) {
-    if (errno == ENOENT) return;
-    throw FileError(target, "write the folder", std::strerror(errno));
-  }
-  if (!S_ISDIR(info.st_mode)) throw FileError(target, "write the folder", std::strerror(ENOTDIR));
-  const FileId id{info.st_dev, info.st_ino};
-  const auto refuse = [&](const std::string& reason) {
-    throw FileError(target, "write the folder", reason);
-  };
-  FileId other;
-  if (IdOf("/", other) && other == id) refuse("it is the root folder");
-  if (const char* home = std::getenv("HOME"); home && IdOf(home, other) && other == id) {
-    refuse("it is your home folder");
-  }
-  if (Holds(id, fs::current_path())) {
-    refuse("it is the current folder or one of the folders it lies in; name a new folder");
-  }
-  for (const fs::path& input : inputs) {
-    if (Holds(id, input)) refuse("it holds " + input.string() + ", an input of this command");
-  }
-  std::error_code error;
-  const bool empty = fs::is_empty(target, error);
-  if (error) refuse(error.message());
-  if (empty) return;
-  if (!force) refuse("it exists and is not empty (--force replaces it)");
-  if (!fs::exists(target / kFolderMark, error)) {
-    refuse(std::string("zintool did not write it (it has no ") + kFolderMark +
-           "), so --force leaves it; remove it by hand if it should go");
-  }
+  if (::stat(folder.c_str(), &info) != 0) return;  // nothing there yet: nothing to overwrite
+  OpenFolder parent(folder, output);
+  RequireNotAnInput(parent, target.filename().string(), output, inputs);
 }
 
-TargetLock::TargetLock(const fs::path& target, const fs::path& named) {
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::string name = ".";  // piece by piece: GCC 12 warns falsely about "." + std::string
-  name += target.filename().string();
-  name += ".lock";
-  path_ = folder / name;
-  // A lock file is removed by whoever held it; a run that opened it before that retries on
+struct TargetLock::Registration {
+  Temporary temporary;
+};
+
+TargetLock::TargetLock(const OpenFolder& parent, const std::string& name, const fs::path& named)
+    : parent_(parent.Fd()), name_(kLockPrefix + name) {
+  // A lock file is removed by whoever held it; a run that opened it before that tries again on
   // the new one, so two runs never both hold a lock.
-  while (true) {
-    fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  const auto busy = [&] {
+    return FileError(
+        named, "write",
+        "another zintool is writing " + Shown(named) + " now; try again when it is done");
+  };
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    bool made = true;
+    fd_ =
+        ::openat(parent_, name_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd_ < 0 && errno == EEXIST) {
+      made = false;
+      fd_ = ::openat(parent_, name_.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+      if (fd_ < 0 && errno == ENOENT) continue;  // its holder just removed it
+    }
     if (fd_ < 0) throw FileError(named, "lock it for writing", std::strerror(errno));
+    struct stat held {};
+    if (::fstat(fd_, &held) != 0 || !S_ISREG(held.st_mode)) {
+      ::close(fd_);
+      fd_ = -1;
+      throw FileError(named, "lock it for writing",
+                      "zintool did not make " + name_ + " beside it; remove it if it is not yours");
+    }
     if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
       const int error = errno;
       ::close(fd_);
       fd_ = -1;
-      if (error == EWOULDBLOCK) {
-        throw FileError(named, "write the folder",
-                                "another zintool is writing it now (" + path_.string() +
-                                    " is locked); try again when it is done");
-      }
+      if (error == EWOULDBLOCK) throw busy();
       throw FileError(named, "lock it for writing", std::strerror(error));
     }
-    struct stat held {}, named {};
-    if (::fstat(fd_, &held) == 0 && ::stat(path_.c_str(), &named) == 0 &&
-        held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
-      return;
+    const auto now = IdAt(parent_, name_);
+    if (!now || !(*now == FileId{held.st_dev, held.st_ino})) {
+      ::close(fd_);  // removed or replaced meanwhile: take the one there now
+      fd_ = -1;
+      continue;
     }
-    ::close(fd_);
-    fd_ = -1;
+    if (!made) {
+      char text[128] = {};
+      const ssize_t got = ::pread(fd_, text, sizeof text - 1, 0);
+      int pid = 0;
+      char boot[16] = {};
+      if (got > 0 && std::sscanf(text, "zintool lock pid %d boot %8s", &pid, boot) == 2) {
+        Note("zintool: note: took over the lock on " + Shown(named) + " that zintool process " +
+             std::to_string(pid) + " left when it ended");
+      } else if (got != 0) {
+        ::flock(fd_, LOCK_UN);
+        ::close(fd_);
+        fd_ = -1;
+        throw FileError(
+            named, "lock it for writing",
+            "zintool did not make " + name_ + " beside it; remove it if it is not yours");
+      }
+    }
+    char text[128];
+    const std::string own = TemporaryName();  // BOOT-PID-RANDOM after the prefix
+    const int length =
+        std::snprintf(text, sizeof text, "zintool lock pid %d boot %.8s\n",
+                      static_cast<int>(::getpid()), own.c_str() + std::strlen(".zintool-tmp-"));
+    if (::ftruncate(fd_, 0) != 0 || ::pwrite(fd_, text, static_cast<size_t>(length), 0) != length) {
+      const int error = errno;
+      ::unlinkat(parent_, name_.c_str(), 0);
+      ::close(fd_);
+      fd_ = -1;
+      throw FileError(named, "lock it for writing", std::strerror(error));
+    }
+    // Removed by the signal handler too, so no interrupted run leaves it behind.
+    registered_ = std::make_unique<Registration>();
+    char where[64];
+    std::snprintf(where, sizeof where, "/proc/self/fd/%d", parent_);
+    std::error_code error;
+    const fs::path folder = fs::read_symlink(where, error);
+    if (!error) registered_->temporary = Temporary(folder / name_, false);
+    return;
   }
+  throw busy();
 }
 
 TargetLock::~TargetLock() {
   if (fd_ < 0) return;
-  ::unlink(path_.c_str());
+  ::unlinkat(parent_, name_.c_str(), 0);
+  if (registered_) registered_->temporary.Release();
   ::close(fd_);
+}
+
+std::vector<std::string> SnapshotFolder(int parent, const std::string& name) {
+  std::vector<std::string> entries;
+  const int fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return {"(gone)"};
+  const auto walk = [&](auto&& self, int folder, const std::string& prefix, int depth) -> void {
+    DIR* listing = ::fdopendir(folder);
+    if (!listing) {
+      ::close(folder);
+      entries.push_back(prefix + "(unreadable)");
+      return;
+    }
+    while (const dirent* entry = ::readdir(listing)) {
+      const std::string entryName = entry->d_name;
+      if (entryName == "." || entryName == "..") continue;
+      struct stat info {};
+      if (::fstatat(::dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      char line[96];
+      std::snprintf(line, sizeof line, " %llu %llu %lld.%09ld %o",
+                    static_cast<unsigned long long>(info.st_ino),
+                    static_cast<unsigned long long>(info.st_size),
+                    static_cast<long long>(info.st_mtim.tv_sec), info.st_mtim.tv_nsec,
+                    static_cast<unsigned>(info.st_mode));
+      entries.push_back(prefix + entryName + line);
+      if (S_ISDIR(info.st_mode) && depth < 64) {
+        const int inner = ::openat(::dirfd(listing), entry->d_name,
+                                   O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (inner >= 0) self(self, inner, prefix + entryName + "/", depth + 1);
+      }
+    }
+    ::closedir(listing);
+  };
+  walk(walk, fd, "", 0);
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
+FolderTarget CheckFolderTarget(const OpenFolder& parent, const std::string& name,
+                               const fs::path& named, FolderKind kind,
+                               const std::vector<fs::path>& inputs, bool force) {
+  const std::string doing = "write the folder";
+  FolderTarget target;
+  struct stat info {};
+  if (::fstatat(parent.Fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno == ENOENT) return target;
+    Refuse(named, doing, std::strerror(errno));
+  }
+  if (S_ISLNK(info.st_mode)) Refuse(named, doing, "it became a link while zintool was at work");
+  if (!S_ISDIR(info.st_mode)) Refuse(named, doing, std::strerror(ENOTDIR));
+  target.exists = true;
+  target.id = {info.st_dev, info.st_ino};
+  if (const auto root = IdOf("/"); root && *root == target.id)
+    Refuse(named, doing, "it is the root folder");
+  if (const char* home = std::getenv("HOME"); home && *home) {
+    const auto within = Within(home, target.id);
+    if (!within) Refuse(named, doing, "can't tell whether your home folder lies in it");
+    if (*within) Refuse(named, doing, "it is your home folder or a folder it lies in");
+  }
+  {
+    const auto within = Within(fs::current_path(), target.id);
+    if (!within || *within) {
+      Refuse(named, doing,
+             "it is the current folder or one of the folders it lies in; name a new folder");
+    }
+  }
+  for (const fs::path& input : inputs) {
+    if (input.empty()) continue;
+    struct stat inputInfo {};
+    if (::stat(input.c_str(), &inputInfo) != 0) continue;  // its own read will say why
+    const auto within = Within(input, target.id);
+    if (!within) Refuse(named, doing, "can't tell whether it holds " + Shown(input) + ", an input");
+    if (*within) Refuse(named, doing, "it holds " + Shown(input) + ", an input of this command");
+  }
+  if ((info.st_mode & 0222) == 0) {
+    Refuse(named, doing,
+           "it is read-only; zintool leaves it (chmod u+w it if it should be replaced)");
+  }
+  target.snapshot = SnapshotFolder(parent.Fd(), name);
+  if (target.snapshot.empty()) return target;
+  if (!force) Refuse(named, doing, "it exists and is not empty (--force replaces it)");
+  const Ownership ownership = CheckOwnership(parent.Path() / name, kind, named);
+  if (!ownership.Owned()) {
+    std::string reason;
+    for (const std::string& difference : ownership.differences) reason += difference + "; ";
+    if (ownership.found > ownership.differences.size()) {
+      reason += "and " + std::to_string(ownership.found - ownership.differences.size()) + " more; ";
+    }
+    Refuse(named, doing,
+           "--force replaces only what zintool wrote and nobody changed since: " + reason +
+               "remove the folder by hand if you mean it");
+  }
+  target.mark = ownership.mark;
+  return target;
+}
+
+std::optional<FileId> CheckFileTarget(const OpenFolder& parent, const std::string& name,
+                                      const fs::path& named) {
+  struct stat info {};
+  if (::fstatat(parent.Fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno == ENOENT) return std::nullopt;
+    Refuse(named, "write", std::strerror(errno));
+  }
+  if (!S_ISREG(info.st_mode)) Refuse(named, "write", TypeProblem(info.st_mode));
+  const FileId id{info.st_dev, info.st_ino};
+  if (const auto self = IdOf("/proc/self/exe"); self && *self == id) {
+    Refuse(named, "write", "it is this zintool program, running now");
+  }
+  const int probe =
+      ::openat(parent.Fd(), name.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  if (probe >= 0) {
+    ::close(probe);
+  } else if (errno == ETXTBSY) {
+    Refuse(named, "write", "it is a program that is running now");
+  }
+  if ((info.st_mode & 0222) == 0) {
+    Refuse(named, "write",
+           "it is read-only; zintool leaves it (chmod u+w it if it should be replaced)");
+  }
+  return id;
 }
 
 }  // namespace files

@@ -5,11 +5,18 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <sys/random.h>
+
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
 
 #include "files/file_io.h"
 
@@ -27,9 +34,9 @@ struct Slot {
 
 std::array<Slot, kSlots> slots;
 
-// Removes the folder `name` in `parent` and everything in it, with system calls alone.
-void RemoveTreeAt(int parent, const char* name, int depth) {
+void RemoveTree(int parent, const char* name, int depth) {
   if (depth > 16) return;
+  if (::unlinkat(parent, name, 0) == 0) return;  // a file, or a link
   const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd >= 0) {
     alignas(8) char buffer[2048];
@@ -53,7 +60,7 @@ void RemoveTreeAt(int parent, const char* name, int depth) {
           if (::unlinkat(fd, entry->name, 0) == 0) {
             removed = true;
           } else if (errno == EISDIR || errno == EPERM) {
-            RemoveTreeAt(fd, entry->name, depth + 1);
+            RemoveTree(fd, entry->name, depth + 1);
             removed = true;
           }
         }
@@ -68,14 +75,94 @@ void OnSignal(int signal) {
   for (Slot& slot : slots) {
     const int state = slot.state.load();
     if (state == 2) ::unlink(slot.path);
-    if (state == 3) RemoveTreeAt(AT_FDCWD, slot.path, 0);
+    if (state == 3) RemoveTree(AT_FDCWD, slot.path, 0);
   }
   // Die of the same signal, as the parent expects of a program a signal ended.
   std::signal(signal, SIG_DFL);
   ::raise(signal);
 }
 
+// The first eight hex digits of this boot's id ("00000000" when the kernel does not say).
+const std::string& BootId() {
+  static const std::string id = [] {
+    std::string text = "00000000";
+    const int fd = ::open("/proc/sys/kernel/random/boot_id", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      char buffer[8];
+      if (::read(fd, buffer, sizeof buffer) == static_cast<ssize_t>(sizeof buffer)) {
+        text.assign(buffer, sizeof buffer);
+      }
+      ::close(fd);
+    }
+    return text;
+  }();
+  return id;
+}
+
+bool IsHex(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+  });
+}
+
+bool IsDecimal(std::string_view text) {
+  return !text.empty() && text.size() <= 9 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 }  // namespace
+
+void RemoveTreeAt(int parent, const char* name) {
+  RemoveTree(parent, name, 0);
+}
+
+std::string TemporaryName() {
+  static std::atomic<uint64_t> made{0};
+  uint64_t random = 0;
+  if (::getrandom(&random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
+    random = static_cast<uint64_t>(::time(nullptr)) * 0x9E3779B97F4A7C15u;
+  }
+  random ^= made.fetch_add(1) * 0xBF58476D1CE4E5B9u;
+  char text[80];
+  std::snprintf(text, sizeof text, "%.*s%s-%d-%016llx", static_cast<int>(kTemporaryPrefix.size()),
+                kTemporaryPrefix.data(), BootId().c_str(), static_cast<int>(::getpid()),
+                static_cast<unsigned long long>(random));
+  return text;
+}
+
+bool IsLeftTemporary(std::string_view name) {
+  if (!name.starts_with(kTemporaryPrefix)) return false;
+  name.remove_prefix(kTemporaryPrefix.size());
+  // BOOT-PID-RANDOM, exactly as TemporaryName makes it.
+  const size_t first = name.find('-'), second = name.find('-', first + 1);
+  if (first == std::string_view::npos || second == std::string_view::npos) return false;
+  const std::string_view boot = name.substr(0, first),
+                         pid = name.substr(first + 1, second - first - 1),
+                         random = name.substr(second + 1);
+  if (boot.size() != 8 || !IsHex(boot) || !IsDecimal(pid) || random.size() != 16 ||
+      !IsHex(random)) {
+    return false;
+  }
+  if (boot != BootId()) return true;  // made before the machine last started
+  const int owner = std::stoi(std::string(pid));
+  return owner > 0 && owner != ::getpid() && ::kill(owner, 0) != 0 && errno == ESRCH;
+}
+
+void RemoveLeftTemporaries(int folder) {
+  const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  DIR* listing = ::fdopendir(fd);
+  if (!listing) {
+    ::close(fd);
+    return;
+  }
+  std::vector<std::string> left;
+  while (const dirent* entry = ::readdir(listing)) {
+    if (IsLeftTemporary(entry->d_name)) left.emplace_back(entry->d_name);
+  }
+  ::closedir(listing);
+  for (const std::string& name : left) RemoveTreeAt(folder, name.c_str());
+}
 
 void RemoveTemporariesOnSignals() {
   struct sigaction action {};

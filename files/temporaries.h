@@ -5,8 +5,29 @@
 // parent sees the conventional status (128 + the signal's number in a shell). The handler uses
 // only system calls.
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 namespace files {
+
+// Every temporary the tools make beside a target starts with this, and no other name does:
+// ".zintool-tmp-BOOT-PID-RANDOM" (BOOT: the start of this boot's id, PID: the owner's process
+// id). Only such names are ever removed as leftovers, and only when their owner is gone.
+inline constexpr std::string_view kTemporaryPrefix = ".zintool-tmp-";
+
+// A fresh temporary's name (not a path): this process's, never made before by it.
+std::string TemporaryName();
+
+// Whether `name` is a temporary of a run that is over: made in another boot, or by a process
+// that no longer runs. A name that merely resembles one is never stale.
+bool IsLeftTemporary(std::string_view name);
+
+// Removes from the folder open as `folder` (a descriptor) every temporary a finished run left.
+void RemoveLeftTemporaries(int folder);
+
+// Removes the entry `name` in the folder `parent` (a descriptor), everything in it when it is a
+// folder, links not followed. Uses system calls alone (also in a signal handler).
+void RemoveTreeAt(int parent, const char* name);
 
 // Installs the handlers; a program that writes files calls it once, at its start.
 void RemoveTemporariesOnSignals();

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev libcli11-dev libgtest-dev
-          libbenchmark-dev console-setup-linux xvfb xdotool x11-apps lintian
+          libbenchmark-dev libxxhash-dev console-setup-linux xvfb xdotool x11-apps lintian
           desktop-file-utils appstream xdg-user-dirs emscripten chromium python3
           imagemagick firefox-esr webkit2gtk-driver)
 # node and npm for the web tests; a node from elsewhere (already on PATH) is kept, since

@@ -40,9 +40,7 @@ std::map<std::string, std::string> Snapshot(const fs::path& root) {
 
 // Runs in `folder` as the current folder, and goes back.
 struct InFolder {
-  explicit InFolder(const fs::path& folder) : back(fs::current_path()) {
-    fs::current_path(folder);
-  }
+  explicit InFolder(const fs::path& folder) : back(fs::current_path()) { fs::current_path(folder); }
   ~InFolder() { fs::current_path(back); }
   fs::path back;
 };
@@ -52,9 +50,9 @@ TEST(NothingLost, OutputsThatAreInputsAreRefusedAndTheInputsKept) {
   const fs::path d = dir.Path();
   const std::string reader = testing_support::MakeReader(dir).string();
   ASSERT_EQ(Zintool({"new", (d / "s").string()}).code, 0);
-  ASSERT_EQ(Zintool({"pack", (d / "s").string(), "-o", (d / "i.exe").string(), "--reader", reader})
-                .code,
-            0);
+  ASSERT_EQ(
+      Zintool({"pack", (d / "s").string(), "-o", (d / "i.exe").string(), "--reader", reader}).code,
+      0);
   // d/box: a folder zintool wrote, holding the container and the user's own files.
   ASSERT_EQ(Zintool({"new", (d / "box").string()}).code, 0);
   fs::copy_file(d / "i.exe", d / "box/i.exe");
@@ -70,38 +68,61 @@ TEST(NothingLost, OutputsThatAreInputsAreRefusedAndTheInputsKept) {
   struct Case {
     const char* name;
     std::vector<std::string> args;
-    fs::path input;    // whose bytes must stay
+    fs::path input;  // whose bytes must stay
     std::string says;
     fs::path cwd = {};  // the current folder for the run, when not ""
   };
   const Case cases[] = {
-      {"pack over its contents", {"pack", s, "-o", s + "/contents.txt", "--reader", reader},
-       d / "s", "an input of this command"},
-      {"pack over its picture", {"pack", s, "-o", s + "/intro.png", "--reader", reader}, d / "s",
+      {"pack over its contents",
+       {"pack", s, "-o", s + "/contents.txt", "--reader", reader},
+       d / "s",
        "an input of this command"},
-      {"pack over an article", {"pack", s, "-o", s + "/articles/05.txt", "--reader", reader},
-       d / "s", "a file inside " + s},
+      {"pack over its picture",
+       {"pack", s, "-o", s + "/intro.png", "--reader", reader},
+       d / "s",
+       "an input of this command"},
+      {"pack over an article",
+       {"pack", s, "-o", s + "/articles/05.txt", "--reader", reader},
+       d / "s",
+       "a file inside " + s},
       {"pack through a link to its input",
-       {"pack", s, "-o", (d / "contents-link.txt").string(), "--reader", reader}, d / "s",
+       {"pack", s, "-o", (d / "contents-link.txt").string(), "--reader", reader},
+       d / "s",
        "an input of this command"},
-      {"pack over its reader", {"pack", s, "-o", reader, "--reader", reader}, reader,
+      {"pack over its reader",
+       {"pack", s, "-o", reader, "--reader", reader},
+       reader,
        "an input of this command"},
-      {"graft over its reader", {"graft", i, "-o", reader, "--reader", reader}, reader,
+      {"graft over its reader",
+       {"graft", i, "-o", reader, "--reader", reader},
+       reader,
        "an input of this command"},
       {"extract into the folder holding the container",
-       {"extract", (d / "box/i.exe").string(), "-o", (d / "box").string(), "--force"}, d / "box",
+       {"extract", (d / "box/i.exe").string(), "-o", (d / "box").string(), "--force"},
+       d / "box",
        "it holds"},
       {"extract --force over a folder of the user's",
-       {"extract", i, "-o", (d / "mine").string(), "--force"}, d / "mine",
+       {"extract", i, "-o", (d / "mine").string(), "--force"},
+       d / "mine",
        "zintool did not write it"},
-      {"new --force over a folder of the user's", {"new", (d / "mine").string(), "--force"},
-       d / "mine", "remove it by hand"},
-      {"extract --force into the current folder", {"extract", i, "-o", ".", "--force"}, d / "box",
-       "the current folder", d / "box"},
-      {"extract --force into its parent", {"extract", i, "-o", "..", "--force"}, d,
-       "the current folder or one of the folders it lies in", d / "box/.git"},
-      {"extract --force into $HOME", {"extract", i, "-o", (d / "home").string(), "--force"},
-       d / "home", "your home folder"},
+      {"new --force over a folder of the user's",
+       {"new", (d / "mine").string(), "--force"},
+       d / "mine",
+       "remove the folder by hand"},
+      {"extract --force into the current folder",
+       {"extract", i, "-o", ".", "--force"},
+       d / "box",
+       "the current folder",
+       d / "box"},
+      {"extract --force into its parent",
+       {"extract", i, "-o", "..", "--force"},
+       d,
+       "the current folder or one of the folders it lies in",
+       d / "box/.git"},
+      {"extract --force into $HOME",
+       {"extract", i, "-o", (d / "home").string(), "--force"},
+       d / "home",
+       "your home folder"},
       {"new --force into /", {"new", "/", "--force"}, d / "s", "the root folder"},
   };
   const char* home = std::getenv("HOME");
@@ -131,13 +152,15 @@ TEST(NothingLost, OutputsThatAreInputsAreRefusedAndTheInputsKept) {
 
 TEST(NothingLost, ASecondRunOnALockedTargetFailsAtOnce) {
   TempDir dir;
-  const fs::path lock = dir.Path() / ".issue.lock";
+  const fs::path lock = dir.Path() / ".zintool-lock-issue";
   const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::flock(fd, LOCK_EX), 0);
   const auto run = Zintool({"new", (dir.Path() / "issue").string()});
   EXPECT_EQ(run.code, 1);
-  EXPECT_NE(run.err.find("another zintool is writing it now"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("another zintool is writing " + (dir.Path() / "issue").string()),
+            std::string::npos)
+      << run.err;
   EXPECT_FALSE(fs::exists(dir.Path() / "issue"));
   ::close(fd);
   // Released, the next run takes it, and leaves no lock behind.
@@ -145,27 +168,38 @@ TEST(NothingLost, ASecondRunOnALockedTargetFailsAtOnce) {
   EXPECT_FALSE(fs::exists(lock));
 }
 
-TEST(NothingLost, StaleTemporariesOfOurOwnAreRemovedOthersKept) {
+// Leftovers are removed only by their names, which only zintool makes, and only when the run
+// that made them is over; a user's file that merely looks like one is never touched.
+TEST(NothingLost, LeftTemporariesOfFinishedRunsGoUsersLookalikesStay) {
   TempDir dir;
   const fs::path d = dir.Path();
-  // What a SIGKILL leaves: a staging folder with zintool's mark, a temporary file nobody holds.
-  fs::create_directories(d / ".issue.Ab12Cd/articles");
-  testing_support::WriteFile(d / ".issue.Ab12Cd" / files::kFolderMark, {'z'});
-  testing_support::WriteFile(d / ".issue.Ab12Cd/contents.txt", {'c'});
-  fs::create_directories(d / ".issue.Xy98Zw");  // no mark, not empty: not ours
-  testing_support::WriteFile(d / ".issue.Xy98Zw/keep.txt", {'k'});
+  std::string boot = "00000000";
+  std::ifstream("/proc/sys/kernel/random/boot_id").read(boot.data(), 8);
+  const std::string otherBoot = boot == "ffffffff" ? "eeeeeeee" : "ffffffff";
+  const std::string live =
+      ".zintool-tmp-" + boot + "-" + std::to_string(::getpid()) + "-0123456789abcdef";
+  const std::string stale = ".zintool-tmp-" + otherBoot + "-1-0123456789abcdef";
+  // What a SIGKILL leaves: a staging folder of an earlier boot, a file of a run still going.
+  fs::create_directories(d / stale / "articles");
+  testing_support::WriteFile(d / stale / "contents.txt", {'c'});
+  testing_support::WriteFile(d / live, {'l'});
+  // The user's own files, named as older zintools named their temporaries.
+  const std::vector<std::string> users = {".issue.Ab12Cd", ".a.exe.backup", ".out.exe.Qq11Rr",
+                                          ".issue.lock.old", ".zintool-tmp-notes"};
+  for (const std::string& name : users) testing_support::WriteFile(d / name, {'u'});
+  fs::create_directories(d / ".shelf.backup");
+  testing_support::WriteFile(d / ".shelf.backup/keep.txt", {'k'});
   ASSERT_EQ(Zintool({"new", (d / "issue").string()}).code, 0);
-  EXPECT_FALSE(fs::exists(d / ".issue.Ab12Cd"));
-  EXPECT_TRUE(fs::exists(d / ".issue.Xy98Zw/keep.txt"));
-
-  testing_support::WriteFile(d / ".out.exe.Qq11Rr", std::vector<uint8_t>(5000, 'x'));
   const std::string reader = testing_support::MakeReader(dir).string();
-  ASSERT_EQ(Zintool({"pack", (d / "issue").string(), "-o", (d / "out.exe").string(), "--reader",
-                     reader})
-                .code,
-            0);
-  EXPECT_FALSE(fs::exists(d / ".out.exe.Qq11Rr"));
-  EXPECT_TRUE(fs::exists(d / "out.exe"));
+  ASSERT_EQ(
+      Zintool({"pack", (d / "issue").string(), "-o", (d / "a.exe").string(), "--reader", reader})
+          .code,
+      0);
+  EXPECT_FALSE(fs::exists(d / stale));
+  EXPECT_TRUE(fs::exists(d / live)) << "its run is still going";
+  for (const std::string& name : users) EXPECT_EQ(Slurp(d / name), "u") << name;
+  EXPECT_EQ(Slurp(d / ".shelf.backup/keep.txt"), "k");
+  EXPECT_TRUE(fs::exists(d / "a.exe"));
 }
 
 // A disk that fills up: the message names the file the user asked for, not a hidden temporary,
@@ -175,10 +209,10 @@ TEST(NothingLost, AFullDiskNamesTheTarget) {
   const std::string reader = testing_support::MakeReader(dir).string();
   const fs::path container = dir.Path() / "i.exe", page = dir.Path() / "page";
   ASSERT_EQ(Zintool({"new", (dir.Path() / "s").string()}).code, 0);
-  ASSERT_EQ(Zintool({"pack", (dir.Path() / "s").string(), "-o", container.string(), "--reader",
-                     reader})
-                .code,
-            0);
+  ASSERT_EQ(
+      Zintool({"pack", (dir.Path() / "s").string(), "-o", container.string(), "--reader", reader})
+          .code,
+      0);
   fs::create_directories(page);
   std::ofstream(page / "index.html") << "<!doctype html><title>reader</title>";
   struct Case {
@@ -222,10 +256,10 @@ TEST(NothingLost, SignalsRemoveTemporaries) {
   const fs::path container = dir.Path() / "i.exe";
   const std::string reader = testing_support::MakeReader(dir).string();
   ASSERT_EQ(Zintool({"new", (dir.Path() / "s").string()}).code, 0);
-  ASSERT_EQ(Zintool({"pack", (dir.Path() / "s").string(), "-o", container.string(), "--reader",
-                     reader})
-                .code,
-            0);
+  ASSERT_EQ(
+      Zintool({"pack", (dir.Path() / "s").string(), "-o", container.string(), "--reader", reader})
+          .code,
+      0);
   const fs::path temp = dir.Path() / "tmp";
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal);

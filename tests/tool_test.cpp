@@ -310,7 +310,8 @@ TEST(Tool, AnyBlockComesBackFromItsText) {
   }
   // A control byte inside a line comes back as its control picture, not as a raw byte.
   EXPECT_EQ(authoring::DecodeText("[page]\r\n\\\f\r\n\x01\r\na\tb\r\n", 3),
-            "\\[page]\n\\\xE2\x90\x8C\n[page]\na\xE2\x90\x89" "b\n");
+            "\\[page]\n\\\xE2\x90\x8C\n[page]\na\xE2\x90\x89"
+            "b\n");
 }
 
 TEST(Tool, PaddingShowsNothing) {
@@ -496,15 +497,21 @@ TEST(Tool, OutputsAreWrittenWholeOrRefused) {
   }
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"fifo", "full", "link.exe", "plain", "target.exe"}));
-  // --force replaces a full folder whole only when zintool wrote it.
+  // --force replaces a full folder whole only when zintool wrote it and nobody changed it since.
   const auto refused = Zintool({"extract", "--force", c, "-o", o + "/full"});
   EXPECT_EQ(refused.code, 1);
   EXPECT_NE(refused.err.find("zintool did not write it"), std::string::npos) << refused.err;
   EXPECT_EQ(testing_support::Slurp(out / "full/edited.txt"), "e");
   ASSERT_EQ(Zintool({"extract", c, "-o", o + "/ours"}).code, 0);
   testing_support::WriteFile(out / "ours/edited.txt", {'e'});
+  const auto added = Zintool({"extract", "--force", c, "-o", o + "/ours"});
+  EXPECT_EQ(added.code, 1);
+  EXPECT_NE(added.err.find(o + "/ours/edited.txt was not written by zintool"), std::string::npos)
+      << added.err;
+  EXPECT_EQ(testing_support::Slurp(out / "ours/edited.txt"), "e");
+  fs::remove(out / "ours/edited.txt");
+  fs::remove(out / "ours/articles/31.txt");  // one of its own files gone: nothing of the user's
   EXPECT_EQ(Zintool({"extract", "--force", c, "-o", o + "/ours"}).code, 0);
-  EXPECT_FALSE(fs::exists(out / "ours/edited.txt"));
   EXPECT_TRUE(fs::exists(out / "ours/articles/31.txt"));
 }
 

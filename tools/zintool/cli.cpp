@@ -9,6 +9,8 @@
 
 #include "authoring/text_lines.h"
 #include "tools/zintool/commands.h"
+
+#include "files/output_guard.h"
 #include "tools/zintool/new_issue.h"
 #include "tools/zintool/site.h"
 
@@ -82,14 +84,15 @@ int RunZintool(const std::vector<std::string>& args, std::ostream& out, std::ost
       app.add_subcommand("new", "Write a source folder for a new issue that packs as it stands");
   newCommand->add_option("folder", newFolder, "the folder to write")->required();
   newCommand->add_flag("--force", newForce, "replace a folder that is not empty");
-  newCommand->add_option("--title", newTitle,
-                         "the masthead on both pictures, in the reader's own letters")
+  newCommand
+      ->add_option("--title", newTitle,
+                   "the masthead on both pictures, in the reader's own letters")
       ->capture_default_str();
   newCommand->add_option("--date", newDate, "a date under the masthead, e.g. \"MAY 1994\"");
 
   PictureOptions picture;
-  auto* pictureCommand = app.add_subcommand(
-      "picture", "Convert any PNG to a picture in the issue's 16 colours");
+  auto* pictureCommand =
+      app.add_subcommand("picture", "Convert any PNG to a picture in the issue's 16 colours");
   pictureCommand->add_option("input", picture.input, "any PNG file")->required();
   pictureCommand->add_option("-o,--output", picture.output, "the picture to write")->required();
   pictureCommand
@@ -121,7 +124,10 @@ int RunZintool(const std::vector<std::string>& args, std::ostream& out, std::ost
   previewCommand->add_flag("--no-mouse", noMouse, "run without a mouse");
   previewCommand->add_option("--frame-limit", frameLimit,
                              "stop the reader after this many frames, and fail (default 5000000)");
-  previewCommand->add_option("-o,--output", previewTo, "the folder for the PNG files")->required();
+  previewCommand
+      ->add_option("-o,--output", previewTo,
+                   "the folder for the PNG files: a new one, or one preview wrote (replaced whole)")
+      ->required();
 
   fs::path graftFrom, graftTo, graftReader;
   bool graftForce = false;
@@ -162,6 +168,12 @@ int RunZintool(const std::vector<std::string>& args, std::ostream& out, std::ost
   } catch (const CLI::ParseError& e) {
     return UsageError(app, e, err);
   }
+  files::SetNoteSink([&err](const std::string& text) { err << text << "\n"; });
+  struct NotesBack {
+    ~NotesBack() {
+      files::SetNoteSink([](const std::string& text) { std::cerr << text << "\n"; });
+    }
+  } notesBack;
   try {
     if (*packCommand) return Pack(pack, out, err);
     if (*checkCommand) return Check(checkPath, strict, checkAscii, out, err);

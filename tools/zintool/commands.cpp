@@ -13,14 +13,15 @@
 #include "authoring/text_decoding.h"
 #include "authoring/text_encoding.h"
 #include "authoring/tool_error.h"
+#include "files/file_output.h"
 #include "files/output_guard.h"
+#include "files/staged_folder.h"
 #include "files/temporaries.h"
 #include "frontends/headless/headless.h"
 #include "frontends/headless/script.h"
 #include "image/png.h"
 #include "platform/reader_mark.h"
 #include "platform/run.h"
-#include "tools/zintool/staged_folder.h"
 
 namespace tools {
 
@@ -71,10 +72,10 @@ void ReportOn(const IssueData& issue, const std::vector<size_t>& textSizes,
   // A source folder's picture that could not be read has no stream: its problem says why.
   const auto picture = [&](const std::vector<uint8_t>& stream, int32_t region) {
     const bool ok = DecodeToPlanes(stream, planes, &used);
-    return (ok                 ? std::to_string(used) + " of " + std::to_string(region) + " bytes"
-            : stream.empty() && !textSizes.empty() ? std::string("not read")
-                                               : "malformed, a region of " +
-                                                     std::to_string(region) + " bytes");
+    return (ok ? std::to_string(used) + " of " + std::to_string(region) + " bytes"
+            : stream.empty() && !textSizes.empty()
+                ? std::string("not read")
+                : "malformed, a region of " + std::to_string(region) + " bytes");
   };
   out << "  intro        " << picture(issue.introStream, kIntroRegionBytes) << "\n";
   out << "  main screen  " << picture(issue.mainStream, kMainRegionBytes) << "\n";
@@ -131,21 +132,20 @@ std::vector<uint8_t> ReadReader(const fs::path& path) {
 }
 
 int Pack(const PackOptions& options, std::ostream& out, std::ostream& err) {
-  files::RequireReplaceable(options.output);
   const fs::path reader = options.reader.empty() ? DefaultReader() : options.reader;
-  files::RequireNotAnInput(options.output,
+  files::FileOutput output(options.output,
                            {options.source, options.from.intro, options.from.main, reader});
   const SourceIssue source = LoadSource(options.source, options.from);
   source.findings.Print(err);
   if (source.findings.HasErrors()) {
-    err << "zintool: " << options.output.string() << ": not written: " << source.findings.Summary()
-        << "\n";
+    err << "zintool: " << files::Shown(options.output)
+        << ": not written: " << source.findings.Summary() << "\n";
     return 1;
   }
   const std::vector<uint8_t> executable = ReadReader(reader);
-  files::WriteAtomically(options.output, BuildContainer(executable, source.data), true);
-  out << "wrote " << options.output.string() << ": " << executable.size() << " bytes of reader, "
-      << kDataBytes << " bytes of issue\n";
+  output.Write(BuildContainer(executable, source.data), true);
+  out << "wrote " << files::Shown(options.output) << ": " << executable.size()
+      << " bytes of reader, " << kDataBytes << " bytes of issue\n";
   return 0;
 }
 
@@ -177,11 +177,11 @@ int Extract(const fs::path& container, const fs::path& folder, bool force, std::
   PlaneSet intro{}, main{};
   if (!DecodeToPlanes(issue.introStream, intro) || !DecodeToPlanes(issue.mainStream, main)) {
     Inspect(issue, container.string()).Print(err);
-    err << "zintool: " << folder.string() << ": not written: a picture's stream in "
-        << container.string() << " is malformed\n";
+    err << "zintool: " << files::Shown(folder) << ": not written: a picture's stream in "
+        << files::Shown(container) << " is malformed\n";
     return 1;
   }
-  StagedFolder staged(folder, force, {container});
+  files::StagedFolder staged(folder, files::FolderKind::kSource, force, {container});
   std::error_code error;
   fs::create_directory(staged.Path() / "articles", error);
   if (error) throw ToolError(files::Problem(folder, "create articles/", error.message()));
@@ -189,11 +189,10 @@ int Extract(const fs::path& container, const fs::path& folder, bool force, std::
   staged.WriteWith("intro.png", [&](const fs::path& at) {
     authoring::WritePicturePng(at, intro, introPalette);
   });
-  staged.WriteWith("main.png", [&](const fs::path& at) {
-    authoring::WritePicturePng(at, main, mainPalette);
-  });
+  staged.WriteWith("main.png",
+                   [&](const fs::path& at) { authoring::WritePicturePng(at, main, mainPalette); });
   staged.Commit();
-  out << "wrote " << folder.string()
+  out << "wrote " << files::Shown(folder)
       << ": contents.txt, articles/01.txt..31.txt, intro.png, main.png\n";
   return 0;
 }
@@ -215,9 +214,9 @@ int Preview(const fs::path& container, const std::string& script, const fs::path
   } catch (const std::invalid_argument& e) {
     throw ToolError(std::string("script: ") + e.what());
   }
-  std::error_code error;
-  fs::create_directories(folder, error);
-  if (error) throw ToolError(files::Problem(folder, "create the folder", error.message()));
+  // Its own folder: a new one, or one an earlier preview wrote and nobody changed, replaced
+  // whole so that two runs never mix.
+  files::StagedFolder shots(folder, files::FolderKind::kPreview, true, {container});
   // The reader finds its container by name in its current directory: give it one.
   std::string pattern = (fs::temp_directory_path() / "zintool-preview-XXXXXX").string();
   if (!::mkdtemp(pattern.data())) {
@@ -241,25 +240,26 @@ int Preview(const fs::path& container, const std::string& script, const fs::path
   config.echoConsole = false;
   config.mousePresent = mouse;
   platform::Run reader(front, config);
-  int shots = 0;
+  int taken = 0;
   std::string problem;
   auto capture = [&](const std::string& label) {
     char name[64];
-    std::snprintf(name, sizeof name, "%02d-%s.png", shots++, label.c_str());
+    std::snprintf(name, sizeof name, "%02d-%s.png", taken++, label.c_str());
     std::string safe = name;
     for (char& c : safe) {
       if (c == ':' || c == ',' || c == '/') c = '_';
     }
     try {
-      files::RequireNotAnInput(folder / safe, {container});
       auto& screen = front.Screen();
-      image::WriteIndexedPng(folder / safe, platform::kScreenWidth, platform::kScreenHeight,
-                             screen.Indices(), screen.Colours());
+      shots.WriteWith(safe, [&](const fs::path& at) {
+        image::WriteIndexedPng(at, platform::kScreenWidth, platform::kScreenHeight,
+                               screen.Indices(), screen.Colours());
+      });
     } catch (const files::FileError& e) {
       if (problem.empty()) problem = e.what();
       return;
     }
-    out << (folder / safe).string() << "\n";
+    out << files::Shown(folder / safe) << "\n";
   };
   front.onMark = [&](const frontend::ScriptEvent& mark) { capture(mark.label); };
   front.onRetrace = [&](uint64_t frame) {
@@ -271,6 +271,7 @@ int Preview(const fs::path& container, const std::string& script, const fs::path
   front.SetScript(events);
   const platform::RunOutcome outcome = reader.Execute(app::main);
   if (!problem.empty()) throw ToolError(problem);
+  shots.Commit();
   if (outcome.ending == platform::Ending::kStopped &&
       outcome.stop == platform::StopReason::kFrameLimit) {
     err << "zintool: " << container.string() << ": the reader was stopped at the frame limit ("
@@ -287,16 +288,15 @@ int Preview(const fs::path& container, const std::string& script, const fs::path
 
 int Graft(const fs::path& old, const fs::path& output, const fs::path& reader, bool force,
           std::ostream& out, std::ostream& err) {
-  files::RequireReplaceable(output);
   // Onto its own input is allowed: an atomic update of the reader in front of the data.
   const fs::path native = reader.empty() ? DefaultReader() : reader;
-  files::RequireNotAnInput(output, {native});
+  files::FileOutput target(output, {native});
   const std::vector<uint8_t> bytes = ReadIssueBytes(old);
   const Findings findings = Inspect(SplitIssue(bytes, old), old.string());
   if (!findings.errors.empty()) {
     // The verdict first, then its reasons; the warnings of data that are no issue only counted.
     if (!force) {
-      err << "zintool: " << output.string() << ": not written: " << old.string()
+      err << "zintool: " << files::Shown(output) << ": not written: " << files::Shown(old)
           << " is not an issue the reader can read (" << Count(findings.errors.size(), "error")
           << "; --force grafts it anyway)\n";
     }
@@ -311,9 +311,9 @@ int Graft(const fs::path& old, const fs::path& output, const fs::path& reader, b
   const size_t readerBytes = file.size();
   const std::span<const uint8_t> data = DataTail(bytes);  // long enough: it split above
   file.insert(file.end(), data.begin(), data.end());
-  files::WriteAtomically(output, file, true);
-  out << "wrote " << output.string() << ": " << readerBytes << " bytes of reader, the last "
-      << kDataBytes << " bytes of " << old.string() << "\n";
+  target.Write(file, true);
+  out << "wrote " << files::Shown(output) << ": " << readerBytes << " bytes of reader, the last "
+      << kDataBytes << " bytes of " << files::Shown(old) << "\n";
   return 0;
 }
 

@@ -8,7 +8,7 @@
 #include "authoring/text_lines.h"
 #include "reader/contents_page.h"
 #include "tools/zintool/commands.h"
-#include "tools/zintool/staged_folder.h"
+#include "files/staged_folder.h"
 
 namespace tools {
 
@@ -103,7 +103,7 @@ std::string RulesText() {
 int NewIssue(const fs::path& folder, bool force, const std::string& title,
              const std::string& date, std::ostream& out, std::ostream&) {
   const authoring::Masthead masthead = authoring::MastheadFrom(title, date);
-  StagedFolder staged(folder, force);
+  files::StagedFolder staged(folder, files::FolderKind::kSource, force);
   const auto write = [&](const std::string& name, const std::string& text) {
     staged.Write(name, text);
   };
@@ -127,7 +127,7 @@ int NewIssue(const fs::path& folder, bool force, const std::string& title,
   staged.WriteWith("main-palette.png",
                    [&](const fs::path& at) { authoring::WriteSwatchPng(at, mainPalette); });
   staged.Commit();
-  out << "wrote " << folder.string()
+  out << "wrote " << files::Shown(folder)
       << ": contents.txt, articles/01.txt..31.txt, slots.txt, README.txt, intro.png, main.png, "
          "intro.gpl, main.gpl, intro-palette.png, main-palette.png\n";
   return 0;

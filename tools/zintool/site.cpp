@@ -17,7 +17,7 @@
 #include "tools/zintool/shelf_assets.h"
 #include "tools/zintool/site_pages.h"
 #include "tools/zintool/site_search.h"
-#include "tools/zintool/staged_folder.h"
+#include "files/staged_folder.h"
 
 namespace tools {
 
@@ -207,7 +207,8 @@ fs::path FindReaderPage(std::vector<fs::path>& tried) {
 
 int Site(const SiteOptions& options, std::ostream& out, std::ostream& err) {
   // What needs no input read first: where the site goes, and the reader page.
-  files::RequireReplaceableFolder(options.output, options.inputs, options.force);
+  files::StagedFolder staged(options.output, files::FolderKind::kSite, options.force,
+                            options.inputs);
   std::vector<fs::path> tried;
   const fs::path page = options.page.empty() ? FindReaderPage(tried) : options.page;
   if (page.empty()) {
@@ -266,7 +267,6 @@ int Site(const SiteOptions& options, std::ostream& out, std::ostream& err) {
     if (uses[issue.name] > 1) issue.name += "-" + Hex(issue.hash, 8);
   }
 
-  StagedFolder staged(options.output, options.force, options.inputs);
   const fs::path& named = options.output;  // what a PNG's failure names
   uint64_t siteHash = 0xcbf29ce484222325;
   std::string precache;
@@ -344,9 +344,9 @@ int Site(const SiteOptions& options, std::ostream& out, std::ostream& err) {
   std::string worker = Replace(std::string(kServiceWorker), "@VERSION@", Hex(siteHash, 16));
   worker = Replace(worker, "@READER@", precache);
   staged.WriteUnsynced("sw.js", worker);
-  staged.Sync();
+
   staged.Commit();
-  out << "wrote " << options.output.string() << ": " << Count(entries.size(), "issue")
+  out << "wrote " << files::Shown(options.output) << ": " << Count(entries.size(), "issue")
       << ", the reader page (" << pageFiles.size() << " files), a search index of " << searchBytes
       << " bytes\n";
   return 0;

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "tools/zintool/staged_folder.h"
+#include "files/staged_folder.h"
 
 namespace tools {
 
@@ -81,7 +81,7 @@ std::string EncodeDocuments(const std::vector<uint32_t>& documents) {
   return out;
 }
 
-uint64_t SearchIndex::Write(StagedFolder& site, const std::filesystem::path& folder) const {
+uint64_t SearchIndex::Write(files::StagedFolder& site, const std::filesystem::path& folder) const {
   uint64_t bytes = 0;
   std::string shard, file;
   const auto flush = [&] {

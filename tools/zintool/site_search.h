@@ -18,7 +18,11 @@
 
 namespace tools {
 
+}  // namespace tools
+namespace files {
 class StagedFolder;
+}  // namespace files
+namespace tools {
 
 class SearchIndex {
  public:
@@ -27,7 +31,7 @@ class SearchIndex {
   // Adds the words of UTF-8 text (a file name); letters outside ASCII are left out.
   void AddUtf8(uint32_t document, std::string_view text);
   // Writes the XY.txt files into `folder` of the staged site; returns the files' bytes.
-  uint64_t Write(StagedFolder& site, const std::filesystem::path& folder) const;
+  uint64_t Write(files::StagedFolder& site, const std::filesystem::path& folder) const;
 
  private:
   void AddWord(uint32_t document, const std::string& word);
