@@ -159,6 +159,12 @@ void WriteAtomically(const fs::path& path, std::span<const uint8_t> bytes, bool 
   FileOutput(path).Write(bytes, executable);
 }
 
+fs::path ThisProgram() {
+  std::error_code error;
+  const fs::path self = fs::read_symlink("/proc/self/exe", error);
+  return error ? fs::current_path(error) / "zintool" : self;
+}
+
 std::string Shown(const fs::path& path) {
   return Shown(path.string());
 }

@@ -1,5 +1,10 @@
 #include "tools/zintool/site.h"
 
+#include <unistd.h>
+
+#include <iostream>
+#include <memory>
+
 #include <algorithm>
 #include <chrono>
 #include <map>
@@ -8,21 +13,25 @@
 
 #include "authoring/issue_pictures.h"
 #include "authoring/plural.h"
-#include "authoring/tool_error.h"
+#include "files/file_io.h"
 #include "files/output_guard.h"
+#include "files/staged_folder.h"
 #include "image/png.h"
 #include "platform/machine.h"
-#include "tools/zintool/commands.h"
+#include "tools/reading/findings.h"
+#include "tools/reading/inspect.h"
+#include "tools/reading/issue_file.h"
+#include "tools/reading/source_folder.h"
 #include "tools/zintool/issue_lines.h"
 #include "tools/zintool/shelf_assets.h"
 #include "tools/zintool/site_pages.h"
 #include "tools/zintool/site_search.h"
-#include "files/staged_folder.h"
 
 namespace tools {
 
+namespace fs = std::filesystem;
+
 using authoring::Count;
-using authoring::ToolError;
 using platform::kScreenHeight;
 using platform::kScreenWidth;
 
@@ -92,7 +101,7 @@ Loaded Load(const fs::path& input, bool inspect) {
     const std::span<const uint8_t> tail = DataTail(bytes);
     if (inspect) loaded.findings = Inspect(SplitContainer(bytes), input.string());
     loaded.data.assign(tail.begin(), tail.end());
-  } catch (const std::runtime_error& e) {  // files::FileError, ToolError
+  } catch (const std::runtime_error& e) {  // files::FileError, files::FileError
     loaded.findings.errors.push_back(e.what());
   }
   return loaded;
@@ -177,7 +186,8 @@ std::vector<std::pair<fs::path, std::vector<uint8_t>>> ReaderPageFiles(const fs:
     files.emplace_back(fs::relative(it->path(), folder),
                        files::ReadWhole(it->path(), kMostContainerBytes));
   }
-  if (error) throw ToolError(files::Problem(folder, "read the reader page", error.message()));
+  if (error)
+    throw files::FileError(files::Problem(folder, "read the reader page", error.message()));
   std::sort(files.begin(), files.end());
   return files;
 }
@@ -208,17 +218,19 @@ fs::path FindReaderPage(std::vector<fs::path>& tried) {
 int Site(const SiteOptions& options, std::ostream& out, std::ostream& err) {
   // What needs no input read first: where the site goes, and the reader page.
   files::StagedFolder staged(options.output, files::FolderKind::kSite, options.force,
-                            options.inputs);
+                             options.inputs);
   std::vector<fs::path> tried;
   const fs::path page = options.page.empty() ? FindReaderPage(tried) : options.page;
   if (page.empty()) {
     std::string places;
     for (const fs::path& place : tried) places += (places.empty() ? "" : ", ") + place.string();
-    throw ToolError("can't find the reader page (index.html, zintal.wasm): looked in " + places +
-                    "; build it with scripts/web.sh or name its folder with --page");
+    throw files::FileError("can't find the reader page (index.html, zintal.wasm): looked in " +
+                           places +
+                           "; build it with scripts/web.sh or name its folder with --page");
   }
   if (!fs::is_regular_file(page / "index.html")) {
-    throw ToolError(files::Problem(page, "use it as the reader page", "it holds no index.html"));
+    throw files::FileError(
+        files::Problem(page, "use it as the reader page", "it holds no index.html"));
   }
   const auto pageFiles = ReaderPageFiles(page);
 
@@ -291,7 +303,8 @@ int Site(const SiteOptions& options, std::ostream& out, std::ostream& err) {
     progress.Show("writing", ++done, planned.size());
     Loaded loaded = Load(issue.input, false);
     if (!loaded.findings.errors.empty() || Hash(loaded.data) != issue.hash) {
-      throw ToolError(files::Problem(issue.input, "read the issue", "it changed while read"));
+      throw files::FileError(
+          files::Problem(issue.input, "read the issue", "it changed while read"));
     }
     const fs::path at = fs::path("issues") / issue.name;
     ShelfEntry entry;
@@ -350,6 +363,27 @@ int Site(const SiteOptions& options, std::ostream& out, std::ostream& err) {
       << ", the reader page (" << pageFiles.size() << " files), a search index of " << searchBytes
       << " bytes\n";
   return 0;
+}
+
+void RegisterSite(CLI::App& app, const Streams& io, Chosen& chosen) {
+  auto options = std::make_shared<SiteOptions>();
+  auto* command = app.add_subcommand(
+      "site", "Write a static web site: a shelf of issues, the reader page and text editions");
+  command->add_option("folder", options->output, "the folder to write")->required();
+  command->add_option("issues", options->inputs, "containers, data files or source folders")
+      ->required();
+  command->add_option("--title", options->title, "the shelf's heading")->capture_default_str();
+  command->add_option("--lang", options->lang, "the texts' language (an HTML lang code)")
+      ->capture_default_str();
+  command->add_option("--page", options->page,
+                      "the reader page's folder (default: found beside zintool)");
+  command->add_flag("--force", options->force,
+                    "replace a site zintool wrote that nobody changed since");
+  command->add_flag("--keep-going", options->keepGoing, "skip inputs that are no issue");
+  command->callback([options, io, &chosen] {
+    options->progress = &io.err == &std::cerr && ::isatty(STDERR_FILENO);
+    chosen = [options, io] { return Site(*options, io.out, io.err); };
+  });
 }
 
 }  // namespace tools

@@ -2,10 +2,14 @@
 // zintool site: many issues as one static folder, a shelf. Each issue's data stored once under a
 // name from its file's name, its cover, its pictures and a text edition; the shelf page with a
 // search over a compact index; and a copy of the reader page that opens any of them.
+#include <CLI/CLI.hpp>
+
 #include <filesystem>
 #include <iosfwd>
 #include <string>
 #include <vector>
+
+#include "tools/zintool/subcommand.h"
 
 namespace tools {
 
@@ -21,6 +25,7 @@ struct SiteOptions {
 };
 
 int Site(const SiteOptions& options, std::ostream& out, std::ostream& err);
+void RegisterSite(CLI::App& app, const Streams& io, Chosen& chosen);
 
 // The reader page's folder as scripts/web.sh builds it: installed under share/zintal/web/ beside
 // the tool's bin/, or in the build tree (build/web/site, or build-web/site beside build/). Fills

@@ -16,9 +16,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tools {
-
-}  // namespace tools
+namespace tools {}  // namespace tools
 namespace files {
 class StagedFolder;
 }  // namespace files
