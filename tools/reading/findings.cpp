@@ -22,6 +22,13 @@ std::string Findings::Summary() const {
          Count(warnings.size() + unlistedWarnings, "warning");
 }
 
+void AddProblem(Findings& findings, const std::string& source,
+                const authoring::TextProblem& problem) {
+  auto& list =
+      problem.severity == authoring::Severity::kError ? findings.errors : findings.warnings;
+  list.push_back(authoring::Describe(source, problem));
+}
+
 std::string BlockFile(int n) {
   if (n == 0) return "contents.txt";
   char name[32];

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "authoring/text_encoding.h"
 #include "files/file_io.h"
 
 namespace tools {
@@ -28,6 +29,10 @@ struct Findings {
   // "2 errors, 1 warning"
   std::string Summary() const;
 };
+
+// A text's problem, as an error or a warning by its severity, named for `source`.
+void AddProblem(Findings& findings, const std::string& source,
+                const authoring::TextProblem& problem);
 
 // The name of block n's file in a source folder: contents.txt, articles/NN.txt.
 std::string BlockFile(int n);

@@ -15,15 +15,6 @@ using authoring::Describe;
 using authoring::EncodedText;
 using authoring::Severity;
 
-namespace {
-
-void Add(Findings& findings, const std::string& source, const authoring::TextProblem& problem) {
-  auto& list = problem.severity == Severity::kError ? findings.errors : findings.warnings;
-  list.push_back(Describe(source, problem));
-}
-
-}  // namespace
-
 Findings Inspect(const IssueData& issue, const std::string& name) {
   Findings findings;
   const auto stream = [&](const std::vector<uint8_t>& bytes, const char* which) {
@@ -46,7 +37,7 @@ Findings Inspect(const IssueData& issue, const std::string& name) {
     // Data that are no text at all would give a warning a line: the first few tell.
     constexpr size_t kMostPerBlock = 10;
     for (size_t i = 0; i < text.problems.size() && i < kMostPerBlock; ++i) {
-      Add(findings, name + ": " + BlockFile(n), text.problems[i]);
+      AddProblem(findings, name + ": " + BlockFile(n), text.problems[i]);
     }
     if (text.problems.size() > kMostPerBlock) {
       findings.warnings.push_back(name + ": " + BlockFile(n) + ": warning: " +

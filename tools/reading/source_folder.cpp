@@ -28,14 +28,9 @@ using authoring::Thousands;
 
 namespace {
 
-void Add(Findings& findings, const std::string& source, const authoring::TextProblem& problem) {
-  auto& list = problem.severity == Severity::kError ? findings.errors : findings.warnings;
-  list.push_back(Describe(source, problem));
-}
-
 // A text's listed problems, and a line for those past the list.
 void AddAll(Findings& findings, const std::string& source, const EncodedText& text) {
-  for (const auto& problem : text.problems) Add(findings, source, problem);
+  for (const auto& problem : text.problems) AddProblem(findings, source, problem);
   const size_t more = text.unlistedErrors + text.unlistedWarnings;
   if (more == 0) return;
   findings.unlistedErrors += text.unlistedErrors;
