@@ -72,7 +72,14 @@ StagedFolder::StagedFolder(const fs::path& target, FolderKind kind, bool force,
   }
   staging_ = target_.parent_path() / stagingName_;
   registered_ = Temporary(staging_, true);
-  ::fchmodat(parent_->Fd(), stagingName_.c_str(), UsualFolderMode(), 0);
+  // A folder that is replaced keeps its permissions (a private one stays private).
+  mode_t mode = UsualFolderMode();
+  struct stat info {};
+  if (checked_.exists && ::fstatat(parent_->Fd(), name_.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+      S_ISDIR(info.st_mode)) {
+    mode = info.st_mode & 07777;
+  }
+  ::fchmodat(parent_->Fd(), stagingName_.c_str(), mode, 0);
 }
 
 StagedFolder::~StagedFolder() {
