@@ -67,12 +67,27 @@ struct Entry {
 };
 using Tree = std::map<std::string, Entry>;  // by path relative to the case's folder
 
+// A name only the tool makes: ".zintool-tmp-BOOT-PID-RANDOM" or ".zintool-lock-TARGET", as
+// itself or as a folder some path lies in. A user's ".zintool-tmp-notes" is the user's.
 bool IsToolsName(const std::string& path) {
+  const auto hex = [](std::string_view text, size_t size) {
+    return text.size() == size && text.find_first_not_of("0123456789abcdef") == std::string::npos;
+  };
   for (size_t at = 0; at <= path.size();) {
     const size_t end = std::min(path.find('/', at), path.size());
-    const std::string_view name(path.data() + at, end - at);
-    if (name.starts_with(".zintool-tmp-") || name.starts_with(".zintool-lock-")) return true;
+    std::string_view name(path.data() + at, end - at);
     at = end + 1;
+    if (name.starts_with(".zintool-lock-")) return true;
+    if (!name.starts_with(".zintool-tmp-")) continue;
+    name.remove_prefix(13);
+    const size_t first = name.find('-'), second = name.find('-', first + 1);
+    if (first == std::string_view::npos || second == std::string_view::npos) continue;
+    const std::string_view pid = name.substr(first + 1, second - first - 1);
+    if (hex(name.substr(0, first), 8) && !pid.empty() &&
+        pid.find_first_not_of("0123456789") == std::string::npos &&
+        hex(name.substr(second + 1), 16)) {
+      return true;
+    }
   }
   return false;
 }
@@ -175,6 +190,7 @@ class World {
   std::vector<std::string> steps;
   std::vector<std::string> violations;
   int runs = 0, signalled = 0, concurrent = 0;
+  std::map<std::string, int> wroteBy;  // runs that wrote their output whole, by subcommand
   std::string verbose;
 
   // -- the user ---------------------------------------------------------------------------
@@ -817,6 +833,7 @@ void World::CheckStep(const std::vector<Command>& commands, std::vector<Process>
                              key + ", and it is not whole: " + whole);
       } else {
         written.push_back({key, folder});
+        ++wroteBy[command.name];
       }
     }
     // A file output's consent: a regular file outside every input of its command.
@@ -919,7 +936,9 @@ void World::Sweep() {
   for (const auto& [key, entry] : tree) {
     const fs::path path(key);
     const std::string name = path.filename().string();
-    if (name.starts_with(".zintool-tmp-")) folders.insert(path.parent_path().string());
+    if (name.starts_with(".zintool-tmp-") && IsToolsName(name)) {
+      folders.insert(path.parent_path().string());
+    }
     if (name.starts_with(".zintool-lock-")) locks.push_back(key);
   }
   if (folders.empty() && locks.empty()) return;
@@ -1097,6 +1116,7 @@ TEST(NothingLost, RandomRunsLoseNothingOfTheUsers) {
   const auto started = Clock::now();
   int runs = 0, signalled = 0, concurrent = 0, failures = 0;
   std::map<std::string, double> took;
+  std::map<std::string, int> wroteBy;
   for (uint64_t seed = first; seed < first + cases; ++seed) {
     const fs::path root = base.root.string() + "-case";
     RemoveWorld(root);
@@ -1127,6 +1147,7 @@ TEST(NothingLost, RandomRunsLoseNothingOfTheUsers) {
     signalled += world.signalled;
     concurrent += world.concurrent;
     took = world.took;
+    for (const auto& [name, count] : world.wroteBy) wroteBy[name] += count;
     if (!world.violations.empty()) {
       ++failures;
       std::ostringstream report;
@@ -1149,7 +1170,10 @@ TEST(NothingLost, RandomRunsLoseNothingOfTheUsers) {
   const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
   std::cout << "nothing lost: " << cases << " cases from seed " << first << ", " << runs
             << " runs (" << signalled << " interrupted, " << concurrent << " concurrent groups) in "
-            << seconds << " s: " << cases / seconds << " cases per second\n";
+            << seconds << " s: " << cases / seconds
+            << " cases per second\n  outputs written whole:";
+  for (const auto& [name, count] : wroteBy) std::cout << " " << name << " " << count;
+  std::cout << "\n";
 }
 
 }  // namespace
