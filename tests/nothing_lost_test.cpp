@@ -157,6 +157,11 @@ std::string Quoted(const std::vector<std::string>& args) {
   return text;
 }
 
+void Write(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
 // ---------------------------------------------------------------------------------------------
 // One case.
 
@@ -337,6 +342,15 @@ class World {
     if (!did.empty()) Log("user: " + did);
   }
 
+  // A line with the case's folder left out of its paths.
+  std::string Short(std::string line) const {
+    const std::string prefix = root_.string() + "/";
+    for (size_t at = line.find(prefix); at != std::string::npos; at = line.find(prefix, at)) {
+      line.replace(at, prefix.size(), "");
+    }
+    return line;
+  }
+
   void Log(const std::string& line) {
     steps.push_back(line);
     if (!verbose.empty()) std::cout << "  " << line << "\n";
@@ -435,6 +449,7 @@ class World {
 
   Command MakeCommand(const Tree& tree);
   void ToolStep();
+  void RaceStep();
   void CheckStep(const std::vector<Command>& commands, std::vector<Process>& processes,
                  const Tree& before, const std::vector<fs::path>& regions,
                  const std::vector<std::vector<uint8_t>>& tails);
@@ -678,11 +693,7 @@ void World::ToolStep() {
     }
     tails.push_back(tail);
   }
-  std::string line = "zintool " + Quoted(first.args);
-  const std::string prefix = root_.string() + "/";
-  for (size_t at = line.find(prefix); at != std::string::npos; at = line.find(prefix, at)) {
-    line.replace(at, prefix.size(), "");
-  }
+  std::string line = Short("zintool " + Quoted(first.args));
   line += "   (in " + first.cwd + ")";
   if (commands.size() > 1) line += ", " + std::to_string(commands.size()) + " at once";
   if (signal) {
@@ -712,6 +723,139 @@ void World::ToolStep() {
                            : processes[0].seconds;
   }
   CheckStep(commands, processes, before, regions, tails);
+}
+
+// A run whose target the user moves away while it works, putting a folder (or file) of their
+// own in its place: whatever the moment, the user's new one stays, and the moved one is either
+// as it was or the run's whole output.
+void World::RaceStep() {
+  const Tree before = Snap();
+  std::vector<std::string> targets;
+  for (const auto& [key, entry] : before) {
+    if (IsToolsName(key) || !key.starts_with("w/")) continue;
+    if (key.ends_with("/.zintool")) targets.push_back(key.substr(0, key.size() - 9));
+    if (entry.kind == 'f' && key.ends_with(".exe") && IsTools(key, entry)) targets.push_back(key);
+  }
+  if (targets.empty()) return;
+  const std::string target = Pick(targets);
+  const bool folder = before.at(target).kind == 'd';
+  Command command;
+  command.cwd = "w";
+  command.target = Abs(target).string();
+  if (!folder) {
+    command.name = "graft";
+    command.output = Command::kFile;
+    command.container = fixtureIssue;
+    command.inputs = {reader};
+    command.args = {"graft", fixtureIssue, "-o", command.target, "--reader", reader};
+  } else {
+    const auto mark = files::ParseMark(testing_support::Slurp(Abs(target) / files::kFolderMark));
+    command.output = Command::kFolder;
+    command.kind = mark ? mark->kind : files::FolderKind::kSource;
+    if (command.kind == files::FolderKind::kSite) {
+      command.name = "site";
+      command.args = {"site", command.target, fixtureIssue, "--page", page, "--force"};
+    } else if (command.kind == files::FolderKind::kPreview) {
+      command.name = "preview";
+      command.args = {"preview",       fixtureIssue, "-s", "Enter",
+                      "--frame-limit", "3000",       "-o", command.target};
+    } else {
+      command.name = Chance(0.5) ? "new" : "extract";
+      command.args =
+          command.name == "new"
+              ? std::vector<std::string>{"new", command.target, "--force"}
+              : std::vector<std::string>{"extract", fixtureIssue, "-o", command.target, "--force"};
+    }
+  }
+  const double usual = took.contains(command.name) ? took[command.name] : 0.05;
+  const auto delay = std::chrono::microseconds(Below(static_cast<uint64_t>(usual * 1.3e6) + 1));
+  const std::string aside = target + "-" + Fresh("aside");
+  const std::string mine = "the user's own " + std::to_string(made_) + "\n";
+  Log(Short("zintool " + Quoted(command.args)) + "   (in w), while the user moves " + target +
+      " to " + aside + " after " + std::to_string(delay.count() / 1000) +
+      " ms and puts their own in its place");
+  Process process = Spawn(command, 0);
+  ++runs;
+  std::this_thread::sleep_for(delay);
+  std::error_code error;
+  fs::rename(Abs(target), Abs(aside), error);
+  const bool moved = !error;
+  // A file's place may take a file (which a file output may replace, as any file of the user's)
+  // or a folder (which it may not).
+  const bool asFolder = folder || Chance(0.5);
+  if (moved) {
+    if (asFolder) {
+      fs::create_directory(Abs(target), error);
+      Write(Abs(target) / "mine.txt", mine);
+    } else {
+      Write(Abs(target), mine);
+    }
+  }
+  Wait(process);
+  const bool succeeded = WIFEXITED(process.status) && WEXITSTATUS(process.status) == 0;
+  const Tree after = Snap();
+  if (!WIFEXITED(process.status) || WEXITSTATUS(process.status) > 1) {
+    violations.push_back("the run ended badly: " + testing_support::Slurp(process.errFile));
+  }
+  if (!moved) {
+    violations.push_back("the test could not move " + target + " (" + error.message() + ")");
+    return;
+  }
+  const std::string users = asFolder ? target + "/mine.txt" : target;
+  const bool replaced =
+      !asFolder && succeeded &&
+      Whole(command, Abs(target), files::ReadTail(fixtureIssue, kDataBytes)).empty();
+  if (testing_support::Slurp(Abs(users)) != mine && !replaced) {
+    const std::string there = testing_support::Slurp(Abs(users));
+    violations.push_back(
+        users + " (the user's, put there during the run) is gone or changed: it holds " +
+        std::to_string(there.size()) + " bytes" +
+        (there.size() == readerBytes.size() + kDataBytes ? " (a container)" : "") + "; the run " +
+        (WIFEXITED(process.status) ? "exited with " + std::to_string(WEXITSTATUS(process.status))
+                                   : std::string("was killed")) +
+        ": " + testing_support::Slurp(process.errFile));
+  }
+  // The moved one: as it was, or the run's output, whole.
+  bool asBefore = true;
+  for (auto it = before.lower_bound(target); it != before.end() && Under(it->first, target); ++it) {
+    const auto now = after.find(aside + it->first.substr(target.size()));
+    if (now == after.end() || !now->second.SameContent(it->second)) asBefore = false;
+  }
+  size_t count = 0;
+  for (auto it = after.lower_bound(aside); it != after.end() && Under(it->first, aside); ++it) {
+    ++count;
+  }
+  size_t was = 0;
+  for (auto it = before.lower_bound(target); it != before.end() && Under(it->first, target); ++it) {
+    ++was;
+  }
+  asBefore = asBefore && count == was;
+  std::string whole = "not written";
+  if (!asBefore) {
+    whole = succeeded ? Whole(command, Abs(aside), files::ReadTail(fixtureIssue, kDataBytes))
+                      : "the run failed";
+    if (!whole.empty()) {
+      violations.push_back(aside +
+                           " (moved away during the run) is neither as it was nor a whole "
+                           "output: " +
+                           whole);
+    }
+  }
+  for (const auto& [key, entry] : after) {
+    if (IsToolsName(key) && !before.contains(key)) violations.push_back(key + " was left behind");
+  }
+  // The moved one keeps its owner; the new one is the user's.
+  if (asBefore) {
+    Carry(target, aside, before, true);
+  } else {
+    for (auto it = after.lower_bound(aside); it != after.end() && Under(it->first, aside); ++it) {
+      wrote_[it->first] = it->second;
+    }
+  }
+  for (auto it = wrote_.begin(); it != wrote_.end();) {
+    it = Under(it->first, target) || !after.contains(it->first) ? wrote_.erase(it) : std::next(it);
+  }
+  if (replaced && after.contains(target)) wrote_[target] = after.at(target);
 }
 
 // Whether the output at `region` is whole, as `command` writes it: "" when it is.
@@ -1022,11 +1166,6 @@ struct Template {
   std::map<std::string, Entry> wrote;
 };
 
-void Write(const fs::path& path, const std::string& text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
-
 int RunHere(const fs::path& root, const std::vector<std::string>& args) {
   World world(root, 0);
   Command command;
@@ -1138,6 +1277,8 @@ TEST(NothingLost, RandomRunsLoseNothingOfTheUsers) {
     for (uint64_t step = 0; step < stepsPerCase && world.violations.empty(); ++step) {
       if (world.Chance(0.3)) {
         world.UserStep();
+      } else if (world.Chance(0.1)) {
+        world.RaceStep();
       } else {
         world.ToolStep();
       }
