@@ -1301,7 +1301,6 @@ TEST(NothingLost, RandomRunsLoseNothingOfTheUsers) {
       report << "what went wrong after the last step:\n";
       for (const std::string& violation : world.violations) report << "  " << violation << "\n";
       ADD_FAILURE() << report.str();
-      std::cout << report.str();
       if (failures >= 3) break;
       continue;  // the failing world stays for a look until the next case
     }
