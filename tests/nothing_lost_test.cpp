@@ -270,8 +270,11 @@ class World {
         break;
       }
       case 5: {  // a link, either way: into the tool's folders or out of them
-        const std::string folder = Pick(folders), to = Pick(all);
+        const std::string folder = Pick(folders);
+        std::string to = Pick(all);
         const fs::path at = Abs(folder) / Fresh("link");
+        if (Chance(0.15)) to = Key(at);                              // a loop
+        if (Chance(0.15)) to = Key(Abs(folder) / Fresh("nowhere"));  // nothing there yet
         std::error_code error;
         if (Chance(0.5)) {
           fs::create_symlink(Abs(to), at, error);
@@ -447,7 +450,7 @@ class World {
     return fs::weakly_canonical(target.parent_path(), error) / target.filename();
   }
 
-  Command MakeCommand(const Tree& tree);
+  Command MakeCommand(const Tree& tree, const std::string& cwd = {});
   void ToolStep();
   void RaceStep();
   void CheckStep(const std::vector<Command>& commands, std::vector<Process>& processes,
@@ -469,7 +472,7 @@ class World {
 };
 
 // A random command on random inputs and targets.
-Command World::MakeCommand(const Tree& tree) {
+Command World::MakeCommand(const Tree& tree, const std::string& cwd) {
   const std::vector<std::string> files = Entries('f', tree), folders = Entries('d', tree);
   std::vector<std::string> containers, sources, pictures, ours;
   for (const std::string& key : files) {
@@ -496,6 +499,7 @@ Command World::MakeCommand(const Tree& tree) {
   Command command;
   // The current folder: the world, $HOME, or any folder in it.
   command.cwd = Chance(0.3) ? "w" : Chance(0.3) ? "w/home" : Pick(folders);
+  if (!cwd.empty()) command.cwd = cwd;
   std::error_code error;
   if (!fs::is_directory(Abs(command.cwd), error)) command.cwd = "w";
   const auto spell = [&](const std::string& key) {
@@ -538,6 +542,8 @@ Command World::MakeCommand(const Tree& tree) {
         case 4: {
           const std::vector<std::string> links = Entries('l', tree);
           key = links.empty() ? "w/home" : Pick(links);
+          // Through the link and back: the kernel and a plain reading of the path disagree.
+          if (!links.empty() && Chance(0.3)) return Abs(key).string() + "/../" + Fresh("back");
           break;
         }
         default:
@@ -664,7 +670,20 @@ void World::ToolStep() {
   const uint64_t mode = Below(100);
   if (mode >= 80) {
     const uint64_t more = 1 + Below(3);
-    for (uint64_t i = 0; i < more; ++i) commands.push_back(first);
+    for (uint64_t i = 0; i < more; ++i) {
+      commands.push_back(first);
+      // Sometimes another subcommand on the same target.
+      if (first.output != Command::kNone && Chance(0.3)) {
+        Command other = MakeCommand(before, first.cwd);
+        if (other.output != Command::kNone) {
+          for (std::string& arg : other.args) {
+            if (arg == other.target) arg = first.target;
+          }
+          other.target = first.target;
+          commands.back() = other;
+        }
+      }
+    }
     ++concurrent;
   }
   int signal = 0;
@@ -696,6 +715,9 @@ void World::ToolStep() {
   std::string line = Short("zintool " + Quoted(first.args));
   line += "   (in " + first.cwd + ")";
   if (commands.size() > 1) line += ", " + std::to_string(commands.size()) + " at once";
+  for (size_t i = 1; i < commands.size(); ++i) {
+    if (commands[i].args != first.args) line += "; with " + Short(Quoted(commands[i].args));
+  }
   if (signal) {
     line += std::string(", ") +
             (signal == SIGINT    ? "SIGINT"
@@ -932,7 +954,13 @@ void World::CheckStep(const std::vector<Command>& commands, std::vector<Process>
     }
     return false;
   };
-  for (size_t i = 0; i < commands.size(); ++i) {
+  // The runs that succeeded first: a run that failed may find its target written by another.
+  std::vector<size_t> order(commands.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_partition(order.begin(), order.end(), [&](size_t i) {
+    return WIFEXITED(processes[i].status) && WEXITSTATUS(processes[i].status) == 0;
+  });
+  for (const size_t i : order) {
     const Command& command = commands[i];
     const Process& process = processes[i];
     const std::string err = testing_support::Slurp(process.errFile);
@@ -970,7 +998,9 @@ void World::CheckStep(const std::vector<Command>& commands, std::vector<Process>
       }
     }
     const bool succeeded = WIFEXITED(process.status) && WEXITSTATUS(process.status) == 0;
-    if (succeeded || changed) {
+    const bool byAnother = std::any_of(written.begin(), written.end(),
+                                       [&](const Region& region) { return region.key == key; });
+    if (succeeded || (changed && !byAnother)) {
       const std::string whole = Whole(command, regions[i], tails[i]);
       if (!whole.empty()) {
         violations.push_back(std::string(succeeded ? "wrote " : "a run that failed changed ") +
