@@ -67,11 +67,12 @@ StagedFolder::StagedFolder(const fs::path& target, FolderKind kind, bool force,
   previous_ = checked_.mark;
   RemoveLeftTemporaries(parent_->Fd());
   stagingName_ = TemporaryName();
+  staging_ = target_.parent_path() / stagingName_;
+  // Registered first (the name is this run's alone), so no signal leaves it behind.
+  registered_ = Temporary(staging_, true);
   if (::mkdirat(parent_->Fd(), stagingName_.c_str(), 0700) != 0) {
     throw FileError(named_, "create a folder beside it", std::strerror(errno));
   }
-  staging_ = target_.parent_path() / stagingName_;
-  registered_ = Temporary(staging_, true);
   // A folder that is replaced keeps its permissions (a private one stays private).
   mode_t mode = UsualFolderMode();
   struct stat info {};
