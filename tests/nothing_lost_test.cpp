@@ -1026,6 +1026,22 @@ void World::CheckStep(const std::vector<Command>& commands, std::vector<Process>
         consent.insert(key);
       }
     }
+    // No output over an input, whoever wrote the input: a file output is no input and lies in
+    // none (graft onto its own container aside), a folder output holds none.
+    const bool alike = std::all_of(commands.begin(), commands.end(), [&](const Command& other) {
+      return other.args == command.args;
+    });
+    for (const std::string& input : command.inputs) {
+      if (!changed || !alike) break;  // another subcommand on the target may have written it
+      const fs::path at =
+          fs::path(input).is_absolute() ? fs::path(input) : Abs(command.cwd) / input;
+      std::error_code error;
+      const std::string real = Key(fs::weakly_canonical(at, error));
+      if (folder ? Under(real, key) : Under(key, real)) {
+        violations.push_back(command.name + " changed " + key + ", which is or holds its input " +
+                             real);
+      }
+    }
     // Folders made on the way to the target.
     for (fs::path up = regions[i].parent_path();
          Key(up).starts_with("w") && !before.contains(Key(up)); up = up.parent_path()) {
