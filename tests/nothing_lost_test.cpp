@@ -1001,7 +1001,15 @@ void World::CheckStep(const std::vector<Command>& commands, std::vector<Process>
     const bool byAnother = std::any_of(written.begin(), written.end(),
                                        [&](const Region& region) { return region.key == key; });
     if (succeeded || (changed && !byAnother)) {
-      const std::string whole = Whole(command, regions[i], tails[i]);
+      std::string whole = Whole(command, regions[i], tails[i]);
+      // Two subcommands that both wrote one target: the last one's output is there.
+      for (const size_t j : order) {
+        if (!whole.empty() && j != i && regions[j] == regions[i] &&
+            WIFEXITED(processes[j].status) && WEXITSTATUS(processes[j].status) == 0 &&
+            commands[j].output == command.output) {
+          whole = Whole(commands[j], regions[j], tails[j]).empty() ? "" : whole;
+        }
+      }
       if (!whole.empty()) {
         violations.push_back(std::string(succeeded ? "wrote " : "a run that failed changed ") +
                              key + ", and it is not whole: " + whole);
