@@ -388,7 +388,15 @@ class World {
     Process process;
     process.errFile = root_ / "l" / ("err-" + std::to_string(runs) + "-" + std::to_string(index));
     const fs::path cwd = Abs(command.cwd);
-    const std::string home = Abs("w/home").string(), tmp = Abs("t").string();
+    // $HOME as the user has it: mostly the folder, sometimes through a link or relative.
+    std::string home = Abs("w/home").string();
+    if (Chance(0.1)) home = Abs("w/home-link").string();
+    if (Chance(0.05)) home = Abs("w/home").lexically_relative(cwd).string();
+    const std::string tmp = Abs("t").string();
+    static const char* const tool = [] {
+      const char* given = std::getenv("ZINTAL_NOTHING_LOST_ZINTOOL");
+      return given && *given ? given : ZINTOOL_PATH;
+    }();
     std::vector<std::string> line = {"zintool"};
     line.insert(line.end(), command.args.begin(), command.args.end());
     process.started = Clock::now();
@@ -409,7 +417,7 @@ class World {
       ::dup2(null, 1);
       ::dup2(err, 2);
       if (::chdir(cwd.c_str()) != 0) ::_exit(126);
-      ::execv(ZINTOOL_PATH, argv.data());
+      ::execv(tool, argv.data());
       ::_exit(127);
     }
     return process;
@@ -507,6 +515,7 @@ Command World::MakeCommand(const Tree& tree, const std::string& cwd) {
     std::string given =
         Chance(0.6) ? Abs(key).string() : Abs(key).lexically_relative(Abs(command.cwd)).string();
     if (given.empty()) given = ".";
+    if (given.starts_with("-")) given = "./" + given;  // as a shell user would, past the options
     return given;
   };
   std::vector<std::string> inputs;  // keys
@@ -527,7 +536,10 @@ Command World::MakeCommand(const Tree& tree, const std::string& cwd) {
                          : input + "/contents.txt";
     } else if (choice < 85) {
       const std::string in = Chance(0.5) ? "w" : Pick(folders);
-      key = in + "/" + Fresh(folder ? "out" : "out.exe");
+      // Names as users give them: spaces, other scripts, a line end, a backslash, a dash.
+      static const std::vector<std::string> kStems = {
+          "out", "my issue", "ausgabe-ü", "two\nlines", "back\\slash", "-dash", "out.exe"};
+      key = in + "/" + Fresh(Pick(kStems) + (folder ? "" : ".exe"));
       if (Chance(0.2)) key = in + "/" + Fresh("new") + "/" + Fresh("deeper");
     } else {
       switch (Below(6)) {
@@ -1271,6 +1283,8 @@ bool MakeTemplate(Template& out) {
   Write(r / "f/page/zintal.wasm", "wasm");
   Write(r / "f/page/icons/icon-192.png", "png");
   Write(r / "w/home/notes.txt", "the user's notes\n");
+  Write(r / "w/home/odd names/a\nline \\ and \x1b[31mred.txt", "odd\n");
+  fs::create_directory_symlink("home", r / "w/home-link");
   Write(r / "w/home/.profile", "export EDITOR=vi\n");
   const std::string R = (r / "f/reader").string(), P = (r / "f/page").string();
   const auto w = [&](const char* key) { return (r / "w" / key).string(); };
