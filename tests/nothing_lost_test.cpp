@@ -1052,7 +1052,9 @@ void World::CheckStep(const std::vector<Command>& commands, std::vector<Process>
       return other.args == command.args;
     });
     for (const std::string& input : command.inputs) {
-      if (!changed || !alike) break;  // another subcommand on the target may have written it
+      // A new file inside an input folder takes nothing from it; another subcommand on the
+      // target may have written it.
+      if (!changed || !alike || (!folder && !before.contains(key))) break;
       const fs::path at =
           fs::path(input).is_absolute() ? fs::path(input) : Abs(command.cwd) / input;
       std::error_code error;
