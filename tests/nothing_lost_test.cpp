@@ -196,6 +196,7 @@ class World {
   std::vector<std::string> violations;
   int runs = 0, signalled = 0, concurrent = 0;
   std::map<std::string, int> wroteBy;  // runs that wrote their output whole, by subcommand
+  int tmpLeft = 0;                     // what killed runs left in $TMPDIR
   std::string verbose;
 
   // -- the user ---------------------------------------------------------------------------
@@ -1135,6 +1136,7 @@ void World::CheckStep(const std::vector<Command>& commands, std::vector<Process>
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(Abs("t"), error)) {
     if (!killed) violations.push_back("$TMPDIR holds " + entry.path().filename().string());
+    if (killed) ++tmpLeft;  // a killed preview's copy of its issue: no later run removes it
     fs::remove_all(entry.path(), error);
   }
 }
@@ -1326,6 +1328,7 @@ TEST(NothingLost, RandomRunsLoseNothingOfTheUsers) {
   int runs = 0, signalled = 0, concurrent = 0, failures = 0;
   std::map<std::string, double> took;
   std::map<std::string, int> wroteBy;
+  int tmpLeft = 0;
   for (uint64_t seed = first; seed < first + cases; ++seed) {
     const fs::path root = base.root.string() + "-case";
     RemoveWorld(root);
@@ -1359,6 +1362,7 @@ TEST(NothingLost, RandomRunsLoseNothingOfTheUsers) {
     concurrent += world.concurrent;
     took = world.took;
     for (const auto& [name, count] : world.wroteBy) wroteBy[name] += count;
+    tmpLeft += world.tmpLeft;
     if (!world.violations.empty()) {
       ++failures;
       std::ostringstream report;
@@ -1383,7 +1387,7 @@ TEST(NothingLost, RandomRunsLoseNothingOfTheUsers) {
             << seconds << " s: " << cases / seconds
             << " cases per second\n  outputs written whole:";
   for (const auto& [name, count] : wroteBy) std::cout << " " << name << " " << count;
-  std::cout << "\n";
+  std::cout << "\n  left in $TMPDIR by a SIGKILL: " << tmpLeft << "\n";
 }
 
 }  // namespace
