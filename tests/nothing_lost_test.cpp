@@ -685,14 +685,22 @@ void World::ToolStep() {
     const uint64_t more = 1 + Below(3);
     for (uint64_t i = 0; i < more; ++i) {
       commands.push_back(first);
-      // Sometimes another subcommand on the same target.
-      if (first.output != Command::kNone && Chance(0.3)) {
+      // Sometimes another subcommand on the same target, or on another in the same folder
+      // (where each run's clean-up must leave the others' temporaries alone).
+      const uint64_t kind = Below(10);
+      if (first.output != Command::kNone && kind < 5) {
         Command other = MakeCommand(before, first.cwd);
         if (other.output != Command::kNone) {
-          for (std::string& arg : other.args) {
-            if (arg == other.target) arg = first.target;
+          std::string target = first.target;
+          if (kind >= 3) {
+            const fs::path at = fs::path(first.target);
+            target = (at.has_parent_path() ? at.parent_path() / "" : fs::path()).string() +
+                     Fresh("beside");
           }
-          other.target = first.target;
+          for (std::string& arg : other.args) {
+            if (arg == other.target) arg = target;
+          }
+          other.target = target;
           commands.back() = other;
         }
       }
