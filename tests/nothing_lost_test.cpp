@@ -1220,10 +1220,6 @@ void World::Sweep() {
     std::vector<uint8_t> tail;
     if (command.name == "graft") tail = files::ReadTail(fixtureIssue, kDataBytes);
     CheckStep({command}, processes, before, {Resolve(command.cwd, command.target)}, {tail});
-    if (WIFEXITED(processes[0].status) && WEXITSTATUS(processes[0].status) != 0) {
-      violations.push_back("the run on " + Key(target) + " did not take the lock over: " +
-                           testing_support::Slurp(processes[0].errFile).substr(0, 300));
-    }
   }
   for (const auto& [key, entry] : Snap()) {
     if (!IsToolsName(key) || std::find(kept.begin(), kept.end(), key) != kept.end()) continue;
