@@ -1189,8 +1189,13 @@ void World::Sweep() {
     Command command;
     command.cwd = "w";
     command.target = target.string();
-    if (!fs::exists(fs::symlink_status(target, error)) ||
-        fs::is_regular_file(fs::symlink_status(target))) {
+    struct stat info {};
+    const bool there = ::lstat(target.c_str(), &info) == 0;
+    if (there && (info.st_mode & 0222) == 0) {
+      kept.push_back(lock);  // a read-only target: refused before its lock is looked at
+      continue;
+    }
+    if (!there || S_ISREG(info.st_mode)) {
       command.name = "graft";
       command.output = Command::kFile;
       command.container = fixtureIssue;
