@@ -15,7 +15,9 @@
 //
 // ZINTAL_NOTHING_LOST_SEED (the first case's seed), ZINTAL_NOTHING_LOST_CASES and
 // ZINTAL_NOTHING_LOST_STEPS set the run; ZINTAL_NOTHING_LOST_DIR where the worlds are made
-// (a tmpfs when there is one); ZINTAL_NOTHING_LOST_VERBOSE=1 prints every step.
+// (a tmpfs when there is one); ZINTAL_NOTHING_LOST_VERBOSE=1 prints every step,
+// ZINTAL_NOTHING_LOST_KEEP=1 stops at the first failure and keeps its world for a look, and
+// ZINTAL_NOTHING_LOST_ZINTOOL names the zintool to try (the build's by default).
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -1333,6 +1335,7 @@ TEST(NothingLost, RandomRunsLoseNothingOfTheUsers) {
   const uint64_t cases = EnvNumber("ZINTAL_NOTHING_LOST_CASES", 4);
   const uint64_t stepsPerCase = EnvNumber("ZINTAL_NOTHING_LOST_STEPS", 14);
   const bool verbose = EnvNumber("ZINTAL_NOTHING_LOST_VERBOSE", 0) != 0;
+  const bool keep = EnvNumber("ZINTAL_NOTHING_LOST_KEEP", 0) != 0;
   const auto started = Clock::now();
   int runs = 0, signalled = 0, concurrent = 0, failures = 0;
   std::map<std::string, double> took;
@@ -1376,19 +1379,18 @@ TEST(NothingLost, RandomRunsLoseNothingOfTheUsers) {
       ++failures;
       std::ostringstream report;
       report << "nothing lost: seed " << seed << " failed (ZINTAL_NOTHING_LOST_SEED=" << seed
-             << " ZINTAL_NOTHING_LOST_CASES=1 repeats it; paths are under " << root.string()
-             << ")\nsteps:\n";
+             << " ZINTAL_NOTHING_LOST_CASES=1 repeats it"
+             << (keep ? "; the world stays in " + root.string() : std::string()) << ")\nsteps:\n";
       for (size_t i = 0; i < world.steps.size(); ++i) {
         report << "  " << i + 1 << ". " << world.steps[i] << "\n";
       }
       report << "what went wrong after the last step:\n";
       for (const std::string& violation : world.violations) report << "  " << violation << "\n";
       ADD_FAILURE() << report.str();
-      if (failures >= 3) break;
-      continue;  // the failing world stays for a look until the next case
+      if (keep || failures >= 3) break;  // a kept world stays as the failure left it
     }
   }
-  if (failures == 0) RemoveWorld(base.root.string() + "-case");
+  if (!keep || failures == 0) RemoveWorld(base.root.string() + "-case");
   RemoveWorld(base.root);
   const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
   std::cout << "nothing lost: " << cases << " cases from seed " << first << ", " << runs
