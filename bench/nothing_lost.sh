@@ -9,6 +9,7 @@
 #   BUILD-DIR   a build with zintal_tests (default build, the dev preset's)
 # ZINTAL_NOTHING_LOST_STEPS sets the steps a case takes (14 by default);
 # ZINTAL_NOTHING_LOST_VERBOSE=1 prints every step and what each run said.
+# ZINTAL_NOTHING_LOST_KEEP=1 stops at the first failure and keeps its world for a look.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cases=${1:-500}
