@@ -887,7 +887,9 @@ void World::RaceStep() {
     }
   }
   for (const auto& [key, entry] : after) {
-    if (IsToolsName(key) && !before.contains(key)) violations.push_back(key + " was left behind");
+    // What killed runs left before, moved aside with the rest, is not new.
+    const std::string was = Under(key, aside) ? target + key.substr(aside.size()) : key;
+    if (IsToolsName(key) && !before.contains(was)) violations.push_back(key + " was left behind");
   }
   // The moved one keeps its owner; the new one is the user's.
   if (asBefore) {
