@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "authoring/issue_pictures.h"
+#include "authoring/palette_colours.h"
 #include "authoring/tool_error.h"
 #include "platform/pc.h"
 

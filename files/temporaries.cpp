@@ -10,8 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-
-#include "files/file_io.h"
+#include <string>
 
 namespace files {
 
