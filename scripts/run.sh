@@ -17,9 +17,9 @@ status=0
 (cd build && ./zintal01.exe) || status=$?
 cat <<EOF
 
-The reader: $PWD/build/zintal-reader (zintal01.exe beside it is the reader with the built-in
-issue behind it); the authoring tool: $PWD/build/tools/zintool.
-To install both with the built-in issue, the desktop entry and the manual pages:
-  cmake --install build --prefix ~/.local     # or: sudo cmake --install build
+The reader:          $PWD/build/zintal-reader (build/zintal01.exe: it with the built-in issue)
+The authoring tool:  $PWD/build/tools/zintool
+To install both, with the built-in issue, the desktop entry and the manual pages:
+  cmake --install build --prefix ~/.local      # or: sudo cmake --install build (to /usr/local)
 EOF
 exit "$status"
