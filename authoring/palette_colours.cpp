@@ -14,7 +14,7 @@ uint32_t FullLevelPixel(const PaletteTable& palette, int colour) {
 
 std::string HexList(const PaletteTable& palette) {
   std::string list;
-  char entry[16];
+  char entry[32];
   for (int colour = 0; colour < static_cast<int>(palette.size()); ++colour) {
     std::snprintf(entry, sizeof entry, "%s%d #%06X", colour ? ", " : "", colour,
                   FullLevelPixel(palette, colour) & 0xFFFFFF);
