@@ -61,10 +61,9 @@ void Fill(const fs::path& path, size_t bytes, char c) {
 void WritePngBomb(const fs::path& path, uint32_t width = 8192, uint32_t height = 8192,
                   bool indexed = false) {
   const std::string row(width * (indexed ? 1 : 4) + 1, '\0');
-  std::ofstream(path, std::ios::binary)
-      << testing_support::PngFile(width, height, 8, indexed ? 3 : 6,
-                                  indexed ? std::string(3, '\0') : "",
-                                  [&](uint32_t) { return row; });
+  std::ofstream(path, std::ios::binary) << testing_support::PngFile(
+      width, height, 8, indexed ? 3 : 6, indexed ? std::string(3, '\0') : "",
+      [&](uint32_t) { return row; });
 }
 
 TEST(Limits, CheckStaysSmallOnHostileTexts) {
@@ -86,8 +85,7 @@ TEST(Limits, CheckStaysSmallOnHostileTexts) {
          Fill(s / "articles/20.txt", 8 << 20, '\xFF');
        },
        "16777216 errors"},
-      {"16 MiB of newlines",
-       [](const fs::path& s) { Fill(s / "articles/19.txt", 16 << 20, '\n'); },
+      {"16 MiB of newlines", [](const fs::path& s) { Fill(s / "articles/19.txt", 16 << 20, '\n'); },
        "runs out of its slot"},
       {"16 MiB of control bytes on lines",
        [](const fs::path& s) {
@@ -122,8 +120,7 @@ TEST(Limits, APngBombIsRefusedFromItsHeader) {
   ASSERT_LT(fs::file_size(s / "intro.png"), 1u << 20);
   const Measured m = MeasureZintool("check " + s.string());
   EXPECT_EQ(m.code, 1);
-  EXPECT_NE(m.output.find("the picture is 8192x8192, not 640x480"), std::string::npos)
-      << m.output;
+  EXPECT_NE(m.output.find("the picture is 8192x8192, not 640x480"), std::string::npos) << m.output;
   if (kPeaksMeaningful) {
     EXPECT_LT(m.peakKiB, 32 * kMiB);
   }
@@ -165,6 +162,38 @@ TEST(Limits, PictureRefusesABombAndDecodesTheLargestOnce) {
   }
 }
 
+// A 44-byte PNG whose text (or suggested-palette) chunk claims 0x7FFFFFFF bytes: libpng is
+// never asked for them, in picture, check or pack; the file is called broken.
+TEST(Limits, AChunkThatClaimsGigabytesIsNeverAllocated) {
+  if (!fs::exists("/usr/bin/time")) GTEST_SKIP() << "needs /usr/bin/time";
+  TempDir dir;
+  const fs::path s = dir.Path() / "s";
+  ASSERT_EQ(Zintool({"new", s.string()}).code, 0);
+  const std::string reader = testing_support::MakeReader(dir).string();
+  for (const char* kind : {"tEXt", "zTXt", "iTXt", "sPLT"}) {
+    SCOPED_TRACE(kind);
+    std::string png = testing_support::PngFile(
+        640, 480, 8, 2, "", [](uint32_t) { return std::string(1 + 640 * 3, '\0'); });
+    png.resize(8 + 25);  // the signature and the header
+    png += std::string("\x7F\xFF\xFF\xFF", 4) + kind + "abc";
+    ASSERT_EQ(png.size(), 44u);
+    std::ofstream(s / "intro.png", std::ios::binary | std::ios::trunc) << png;
+    for (const std::string& args : {"picture " + (s / "intro.png").string() + " -o " +
+                                        (dir.Path() / "o.png").string() + " --palette intro",
+                                    "check " + s.string(),
+                                    "pack " + s.string() + " -o " +
+                                        (dir.Path() / "i.exe").string() + " --reader " + reader}) {
+      const Measured m = MeasureZintool(args);
+      EXPECT_EQ(m.code, 1) << args;
+      EXPECT_NE(m.output.find("the PNG file is broken (the file ends early)"), std::string::npos)
+          << m.output;
+      if (kPeaksMeaningful) {
+        EXPECT_LT(m.peakKiB, 16 * kMiB) << args;
+      }
+    }
+  }
+}
+
 // Sparse files of 2 and 4 GiB: sizes are 64-bit in the machine's file services and the tools.
 TEST(Limits, FilesOfTwoAndFourGiB) {
   TempDir dir;
@@ -173,7 +202,8 @@ TEST(Limits, FilesOfTwoAndFourGiB) {
   testing_support::WriteFile(zeros, {});
   fs::resize_file(zeros, uintmax_t{2} << 30, error);
   if (error) GTEST_SKIP() << "this file system can't make a sparse 2 GiB file: " << error.message();
-  const auto whole = BuildContainer(std::vector<uint8_t>(100, 0x4D), testing_support::DefaultIssue());
+  const auto whole =
+      BuildContainer(std::vector<uint8_t>(100, 0x4D), testing_support::DefaultIssue());
   testing_support::WriteFile(tail, {});
   fs::resize_file(tail, uintmax_t{4} << 30, error);
   if (error) GTEST_SKIP() << "this file system can't make a sparse 4 GiB file: " << error.message();

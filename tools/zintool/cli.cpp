@@ -82,14 +82,15 @@ int RunZintool(const std::vector<std::string>& args, std::ostream& out, std::ost
       app.add_subcommand("new", "Write a source folder for a new issue that packs as it stands");
   newCommand->add_option("folder", newFolder, "the folder to write")->required();
   newCommand->add_flag("--force", newForce, "replace a folder that is not empty");
-  newCommand->add_option("--title", newTitle,
-                         "the masthead on both pictures, in the reader's own letters")
+  newCommand
+      ->add_option("--title", newTitle,
+                   "the masthead on both pictures, in the reader's own letters")
       ->capture_default_str();
   newCommand->add_option("--date", newDate, "a date under the masthead, e.g. \"MAY 1994\"");
 
   PictureOptions picture;
-  auto* pictureCommand = app.add_subcommand(
-      "picture", "Convert any PNG to a picture in the issue's 16 colours");
+  auto* pictureCommand =
+      app.add_subcommand("picture", "Convert any PNG to a picture in the issue's 16 colours");
   pictureCommand->add_option("input", picture.input, "any PNG file")->required();
   pictureCommand->add_option("-o,--output", picture.output, "the picture to write")->required();
   pictureCommand
@@ -97,10 +98,14 @@ int RunZintool(const std::vector<std::string>& args, std::ostream& out, std::ost
                    "intro (intro.png) or main (main.png: rows 100..439 become the text area)")
       ->required()
       ->check(CLI::IsMember({"intro", "main"}));
+  auto* exactFlag = pictureCommand->add_flag(
+      "--exact", picture.exact,
+      "each pixel its nearest colour, no fitting to the region's bytes; exit 1 if it won't fit");
   pictureCommand
       ->add_option("--dither", picture.dither,
-                   "none (flat areas, the smallest streams), ordered or diffusion")
+                   "with --exact: none (flat areas, the smallest streams), ordered or diffusion")
       ->check(CLI::IsMember({"none", "ordered", "diffusion"}))
+      ->needs(exactFlag)
       ->capture_default_str();
   pictureCommand->add_flag("--fit", picture.fit,
                            "scale any size to fit 640x480 and centre it on black");

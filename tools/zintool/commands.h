@@ -66,15 +66,17 @@ int Check(const fs::path& path, bool strict, bool ascii, std::ostream& out, std:
 int Extract(const fs::path& container, const fs::path& folder, bool force, std::ostream& out,
             std::ostream& err);
 // A new issue's folder; its pictures carry `title` (and `date`) in the reader's glyphs.
-int NewIssue(const fs::path& folder, bool force, const std::string& title,
-             const std::string& date, std::ostream& out, std::ostream& err);
+int NewIssue(const fs::path& folder, bool force, const std::string& title, const std::string& date,
+             std::ostream& out, std::ostream& err);
 struct PictureOptions {
   fs::path input, output;
   std::string palette = "intro";  // intro or main
-  std::string dither = "none";    // none, ordered or diffusion
-  bool fit = false;
+  std::string dither = "none";    // none, ordered or diffusion (with exact)
+  bool fit = false;               // scale any size to 640x480
+  bool exact = false;             // colour by colour, and fail when the region can't hold it
 };
-// Any PNG to a picture in one of the issue's palettes.
+// Any PNG to a picture in one of the issue's palettes that fits its region: exit 0 only with a
+// picture pack takes.
 int Picture(const PictureOptions& options, std::ostream& out, std::ostream& err);
 // Runs at most `frameLimit` frames; a run stopped there fails, saying so.
 int Preview(const fs::path& container, const std::string& script, const fs::path& folder,

@@ -22,6 +22,7 @@ using authoring::Count;
 using authoring::Describe;
 using authoring::EncodedText;
 using authoring::Severity;
+using authoring::Thousands;
 using authoring::ToolError;
 
 namespace {
@@ -29,17 +30,6 @@ namespace {
 void Add(Findings& findings, const std::string& source, const authoring::TextProblem& problem) {
   auto& list = problem.severity == Severity::kError ? findings.errors : findings.warnings;
   list.push_back(Describe(source, problem));
-}
-
-// 16777116 as 16,777,116.
-std::string Thousands(size_t n) {
-  const std::string digits = std::to_string(n);
-  std::string grouped;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
-    grouped += digits[i];
-  }
-  return grouped;
 }
 
 // A text's listed problems, and a line for those past the list.

@@ -1,28 +1,50 @@
-// zintool picture: any PNG to a picture in one of the issue's palettes, with what it cost.
-#include <cmath>
+// zintool picture: any PNG to a picture in one of the issue's palettes that pack takes, with
+// what it cost.
 #include <cstdio>
 #include <ostream>
 
 #include "authoring/issue_pictures.h"
 #include "authoring/palette_conversion.h"
 #include "authoring/picture_encoder.h"
+#include "authoring/picture_fit.h"
+#include "authoring/plural.h"
 #include "authoring/tool_error.h"
 #include "container/layout.h"
 #include "tools/zintool/commands.h"
 
 namespace tools {
 
+using authoring::Thousands;
 using authoring::ToolError;
 
-int Picture(const PictureOptions& options, std::ostream& out, std::ostream& err) {
+namespace {
+
+std::string OneDecimal(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", value);
+  return text;
+}
+
+// The four planes of 640x480 colour indices.
+PlaneSet PlanesOf(const std::vector<uint8_t>& indices) {
+  PlaneSet planes{};
+  for (size_t at = 0; at < indices.size(); ++at) {
+    const size_t x = at % platform::kScreenWidth, y = at / platform::kScreenWidth;
+    for (int k = 0; k < 4; ++k) {
+      if (indices[at] & (1 << k))
+        planes[k][y * 80 + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+    }
+  }
+  return planes;
+}
+
+}  // namespace
+
+int Picture(const PictureOptions& options, std::ostream& out, std::ostream& /*err*/) {
   const bool mainScreen = options.palette == "main";
   const PaletteTable& palette = mainScreen ? mainPalette : introPalette;
-  authoring::ConversionOptions conversion;
-  conversion.dither = options.dither == "ordered"     ? authoring::Dither::kOrdered
-                      : options.dither == "diffusion" ? authoring::Dither::kDiffusion
-                                                      : authoring::Dither::kNone;
-  conversion.fit = options.fit;
-  conversion.mainScreen = mainScreen;
+  const size_t region = mainScreen ? kMainRegionBytes : kIntroRegionBytes;
+  const std::string regionName = mainScreen ? "the main picture's region" : "the intro's region";
 
   std::error_code error;
   if (fs::equivalent(options.input, options.output, error)) {
@@ -33,46 +55,48 @@ int Picture(const PictureOptions& options, std::ostream& out, std::ostream& err)
   // The picture read, of at most kMostPngPixels, is the one full-size copy: the conversion
   // works at 640x480, and the picture is let go before the result is written.
   int width = 0, height = 0;
-  const authoring::ConvertedPicture converted = [&] {
+  const std::vector<authoring::Rgb> screen = [&] {
     const image::PngPicture picture = image::ReadPng(options.input);
     width = picture.width;
     height = picture.height;
-    return authoring::ConvertToPalette(picture, palette, conversion, options.input.string());
+    return authoring::ScreenPicture(picture, options.fit, options.input.string());
   }();
+
+  std::vector<uint8_t> indices;
+  if (options.exact) {
+    const authoring::Dither dither = options.dither == "ordered"     ? authoring::Dither::kOrdered
+                                     : options.dither == "diffusion" ? authoring::Dither::kDiffusion
+                                                                     : authoring::Dither::kNone;
+    indices = authoring::ConvertExactly(screen, palette, dither, mainScreen);
+  } else {
+    indices = authoring::FitToBudget(screen, palette, mainScreen, region).indices;
+  }
+  // What pack will make of it, from the planes it will code.
+  const size_t stream = EncodePicture(PlanesOf(indices)).size();
+  if (stream > region) {
+    throw ToolError(options.input.string() + ": needs " + Thousands(stream) + " bytes; " +
+                    regionName + " holds " + Thousands(region) +
+                    (options.exact ? " (without --exact the picture is fitted to it)" : ""));
+  }
   std::vector<uint32_t> colours(16);
   for (int i = 0; i < 16; ++i) colours[i] = authoring::FullLevelPixel(palette, i);
-  image::WriteIndexedPng(options.output, platform::kScreenWidth, platform::kScreenHeight,
-                         converted.indices, colours);
+  image::WriteIndexedPng(options.output, platform::kScreenWidth, platform::kScreenHeight, indices,
+                         colours);
 
-  // What pack will make of it: read back as pack reads it.
-  const size_t stream =
-      EncodePicture(authoring::PlanesFromPng(options.output, palette, mainScreen)).size();
-  const size_t region = mainScreen ? kMainRegionBytes : kIntroRegionBytes;
-  char error_text[32];
-  std::snprintf(error_text, sizeof error_text, "%.1f", converted.largestError);
+  const authoring::PictureLoss loss = authoring::MeasureLoss(screen, indices, palette, mainScreen);
   out << "wrote " << options.output.string() << ": 640x480 in the " << options.palette
       << " palette";
-  if (options.fit && (width != platform::kScreenWidth || height != platform::kScreenHeight)) {
+  if (width != platform::kScreenWidth || height != platform::kScreenHeight) {
     out << " (scaled from " << width << "x" << height << ")";
   }
-  out << "\n  " << converted.changed << " of " << platform::kScreenWidth * platform::kScreenHeight
-      << " pixels changed colour";
-  if (converted.changed > 0) {
-    out << ", the largest change " << error_text << " \xCE\x94"
-        << "E at (" << converted.worstX << ", " << converted.worstY << ")";
+  out << "\n  fits: " << Thousands(stream) << " of " << Thousands(region) << " bytes; mean \xCE\x94"
+      << "E " << OneDecimal(loss.meanError);
+  if (loss.largestError > 0) {
+    out << ", largest " << OneDecimal(loss.largestError) << " at (" << loss.worstX << ", "
+        << loss.worstY << ")";
   }
   out << "\n";
-  if (mainScreen) {
-    out << "  rows 100..439 are colour 2, the text area (" << converted.textArea
-        << " pixels were not)\n";
-  }
-  out << "  its stream takes " << stream << " of the " << region << " bytes of its region\n";
-  if (stream > region) {
-    err << options.output.string() << ": warning: the stream is " << stream - region
-        << " bytes more than its region, so pack will refuse it; "
-        << (options.dither != "none" ? "try --dither none, or " : "try ")
-        << "a picture with larger areas of one colour\n";
-  }
+  if (mainScreen) out << "  rows 100..439 are colour 2, the text area\n";
   return 0;
 }
 
