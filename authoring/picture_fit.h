@@ -4,11 +4,13 @@
 //
 // The stream codes each plane's bytes (8 pixels of one bit of the colour index) as runs: a
 // byte that repeats the one before it is all but free, a new byte costs one, and 65h three.
-// The fit walks the screen 8 pixels at a time, in the stream's order, and for each group of
-// 8 chooses which of the four planes keep the byte before them; with the kept bits fixed,
-// each pixel takes the nearest colour left. It picks the choice with the least
-// ΔE + λ x (the bytes it costs), and λ is searched (by halving its range) for the smallest
-// that fits, which loses the least.
+// The fit takes the screen 8 pixels at a time, in the stream's order, and gives each group one
+// of 81 ways: for each plane, all zeros, all ones, or any byte. A way leaves each pixel the
+// nearest colour it allows; a plane of zeros or ones after the same costs nothing, any other
+// plane a byte. The ways are chosen for the whole screen at once (Viterbi: the least ΔE +
+// λ x the bytes, found group by group), and λ is searched, by halving its range, for the
+// smallest that fits, which loses the least. The bytes are then counted as the encoder codes
+// them.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
