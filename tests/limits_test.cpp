@@ -87,6 +87,14 @@ TEST(Limits, CheckStaysSmallOnHostileTexts) {
        "16777216 errors"},
       {"16 MiB of newlines", [](const fs::path& s) { Fill(s / "articles/19.txt", 16 << 20, '\n'); },
        "runs out of its slot"},
+      {"four texts of 16 MiB of newlines",
+       [](const fs::path& s) {
+         for (const char* name :
+              {"contents.txt", "articles/01.txt", "articles/19.txt", "articles/31.txt"}) {
+           Fill(s / name, 16 << 20, '\n');
+         }
+       },
+       "runs out of its slot"},
       {"16 MiB of control bytes on lines",
        [](const fs::path& s) {
          std::string line = "\x02\n";

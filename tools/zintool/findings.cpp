@@ -60,12 +60,13 @@ std::string EntriesProblem(int entries) {
 }
 
 // "FILE:LINE: error: ..." at the line where a text outgrows its slot, with how much too long.
-std::string SlotOverflow(const std::string& source, const std::string& bytes, size_t slot) {
-  const auto lineEnds = std::count(bytes.begin(), bytes.begin() + static_cast<long>(slot), '\n');
+std::string SlotOverflow(const std::string& source, const EncodedText& text, size_t slot) {
+  const auto lineEnds =
+      std::count(text.bytes.begin(), text.bytes.begin() + static_cast<long>(slot), '\n');
   const size_t line = static_cast<size_t>(lineEnds) + 1;
   return source + ":" + std::to_string(line) + ": error: the text runs out of its slot of " +
-         std::to_string(slot) + " bytes on this line: it is " + std::to_string(bytes.size()) +
-         " bytes, " + std::to_string(bytes.size() - slot) +
+         std::to_string(slot) + " bytes on this line: it is " + std::to_string(text.size) +
+         " bytes, " + std::to_string(text.size - slot) +
          " too many (see slots.txt; a line costs its characters and 2)";
 }
 
@@ -128,7 +129,8 @@ SourceIssue LoadSource(const fs::path& folder, const SourceOptions& options) {
       wrapped = authoring::Reflow(std::string(utf8), authoring::kWrapColumns);
       utf8 = wrapped;
     }
-    const EncodedText text = authoring::EncodeText(utf8, n, {options.ascii});
+    // Only the first kMostKeptTextBytes of the encoded text are kept: more than any slot holds.
+    const EncodedText text = authoring::EncodeText(utf8, n, {options.ascii, kMostKeptTextBytes});
     AddAll(findings, path.string(), text);
     if (text.tabLine) {
       findings.notes.push_back(path.string() + ":" + std::to_string(text.tabLine) +
@@ -136,17 +138,17 @@ SourceIssue LoadSource(const fs::path& folder, const SourceOptions& options) {
                                std::to_string(authoring::kTabColumns) +
                                " columns (the first on this line)");
     }
-    source.textSizes.push_back(text.bytes.size());
-    source.texts.push_back(text.bytes.size() <= kMostKeptTextBytes ? text.bytes : std::string());
+    source.textSizes.push_back(text.size);
+    source.texts.push_back(text.size <= kMostKeptTextBytes ? text.bytes : std::string());
     if (text.HasErrors()) continue;
-    if (n == 0) {
+    if (n == 0 && text.size == text.bytes.size()) {  // the whole text, kept
       const int entries = authoring::ContentsEntries(text.bytes);
       if (entries != kRequiredEntries) {
         findings.errors.push_back(path.string() + ": error: " + EntriesProblem(entries));
       }
     }
-    if (text.bytes.size() > kBlockTable[n]) {
-      findings.errors.push_back(SlotOverflow(path.string(), text.bytes, kBlockTable[n]));
+    if (text.size > kBlockTable[n]) {
+      findings.errors.push_back(SlotOverflow(path.string(), text, kBlockTable[n]));
       continue;
     }
     try {
