@@ -2,10 +2,11 @@
 // (a) blurring the picture until the nearest colours fit the region, then the nearest colours,
 // and (b) the nearest colours with no budget (the least loss there is, however many bytes).
 // Prints, per picture and palette, the three losses, the share of the gap from (a) to (b) the
-// fit closes, and the fit's time.
+// fit closes, the fit's processor time (scaling included; the machine's load does not count)
+// and the blur's radius.
 // Usage: picture_fit PICTURE.png...
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -66,7 +67,7 @@ Point Nearest(const std::vector<Rgb>& screen, const std::vector<Rgb>& source,
 
 int main(int argc, char** argv) {
   std::printf("%-22s %-5s %9s %9s %9s %7s %8s %7s\n", "picture", "", "nearest", "blur", "fit",
-              "closes", "fit time", "radius");
+              "closes", "fit CPU", "radius");
   bool allClose = true;
   for (int a = 1; a < argc; ++a) {
     const std::filesystem::path path = argv[a];
@@ -74,11 +75,10 @@ int main(int argc, char** argv) {
     for (const bool mainScreen : {false, true}) {
       const PaletteTable& palette = mainScreen ? mainPalette : introPalette;
       const size_t region = mainScreen ? kMainRegionBytes : kIntroRegionBytes;
-      const auto started = std::chrono::steady_clock::now();
+      const std::clock_t started = std::clock();
       const std::vector<Rgb> screen = authoring::ScreenPicture(picture, true, path.string());
       const auto fitted = authoring::FitToBudget(screen, palette, mainScreen, region);
-      const double seconds =
-          std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+      const double seconds = static_cast<double>(std::clock() - started) / CLOCKS_PER_SEC;
       const double fit =
           authoring::MeasureLoss(screen, fitted.indices, palette, mainScreen).meanError;
       const Point limit = Nearest(screen, screen, palette, mainScreen);
