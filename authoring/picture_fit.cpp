@@ -245,6 +245,12 @@ FittedPicture FitToBudget(const std::vector<Rgb>& screen, const PaletteTable& pa
     const double middle = low == 0 ? high / 8 : std::sqrt(low * high);
     (attempt(middle) ? high : low) = middle;
   }
+  if (best.indices.empty()) {  // not even the heaviest fits: the caller refuses it
+    const std::vector<uint8_t> ways = Walk(losses, mainScreen, static_cast<float>(kHeaviest));
+    best.indices = Colours(labs, paletteLabs, ways);
+    best.streamBytes = StreamBytes(best.indices);
+    best.lambda = kHeaviest;
+  }
   return best;
 }
 

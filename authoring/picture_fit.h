@@ -27,6 +27,8 @@ struct FittedPicture {
 };
 
 // On the main screen rows 100..439 are colour 2, the text area, and the budget holds them too.
+// The result fits whenever anything can (the smallest stream of a screen is a few hundred
+// bytes); if not, it is the smallest found, and streamBytes says it is over.
 FittedPicture FitToBudget(const std::vector<Rgb>& screen, const PaletteTable& palette,
                           bool mainScreen, size_t budget);
 
