@@ -158,7 +158,7 @@ std::string Decode(std::span<const uint8_t> bytes, PngPicture& picture, int want
   const size_t count = static_cast<size_t>(width) * height;
   if (count > kMostPngPixels) {
     png_destroy_read_struct(&png, &info, nullptr);
-    return "the picture is " + size() + ", more than the 24 megapixels (" +
+    return "the picture is too large: " + size() + ", more than the 24 megapixels (" +
            std::to_string(kMostPngPixels) + " pixels) a picture may have; scale it down first";
   }
   picture.width = width;

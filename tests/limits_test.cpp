@@ -148,8 +148,10 @@ TEST(Limits, PictureRefusesABombAndDecodesTheLargestOnce) {
     long mostKiB;
   };
   const Case cases[] = {
-      {8192, 8192, false, 1, "the picture is 8192x8192, more than the 24 megapixels", 32 * kMiB},
-      {8192, 3073, true, 1, "the picture is 8192x3073, more than the 24 megapixels", 32 * kMiB},
+      {8192, 8192, false, 1, "the picture is too large: 8192x8192, more than the 24 megapixels",
+       32 * kMiB},
+      {8192, 3073, true, 1, "the picture is too large: 8192x3073, more than the 24 megapixels",
+       32 * kMiB},
       {8192, 3072, false, 0, "(scaled from 8192x3072)", 144 * kMiB},
       {8192, 3072, true, 0, "(scaled from 8192x3072)", 140 * kMiB},
   };

@@ -88,7 +88,7 @@ TEST(PictureFit, AnyShapeUpTo24MegapixelsAndTheRestNamed) {
   const auto tall = Zintool({"picture", write("tall.png", 1000, 26000), "-o", out.string(),
                              "--palette", "main", "--fit"});
   EXPECT_EQ(tall.code, 1);
-  EXPECT_NE(tall.err.find("the picture is 1000x26000, more than the 24 megapixels"),
+  EXPECT_NE(tall.err.find("the picture is too large: 1000x26000, more than the 24 megapixels"),
             std::string::npos)
       << tall.err;
   std::string cut = testing_support::Slurp(wide);
