@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 
 #include "authoring/issue_pictures.h"
+#include "authoring/picture_fit.h"
 #include "container/layout.h"
 #include "tests/test_support.h"
 #include "tests/tool_support.h"
@@ -24,6 +26,28 @@ fs::path NewFolder(const TempDir& dir, const std::string& name) {
   const auto made = Zintool({"new", folder.string()});
   EXPECT_EQ(made.code, 0) << made.err;
   return folder;
+}
+
+// The fit counts a stream's bytes without making it: the count must be the encoder's, for
+// runs of every length (past 255, and the escape value 65h, which is always a run).
+TEST(PictureFit, CountsTheBytesAsTheEncoderCodesThem) {
+  std::mt19937 random(5);
+  for (int n = 0; n < 20; ++n) {
+    std::vector<uint8_t> indices(640 * 480);
+    // Stretches of one colour of random length, and some pixels of noise.
+    for (size_t at = 0; at < indices.size();) {
+      const size_t length = std::min<size_t>(indices.size() - at, 1 + random() % (n * 400 + 8));
+      const uint8_t colour = static_cast<uint8_t>(random() % 16);
+      for (size_t i = 0; i < length; ++i) indices[at + i] = random() % 50 ? colour : random() % 16;
+      at += length;
+    }
+    if (n == 0) {  // bytes of 65h in plane 0: 0110 0101, colour 1 where set
+      for (size_t at = 0; at < 640; ++at) indices[at] = (0x65 >> (7 - at % 8)) & 1;
+    }
+    EXPECT_EQ(authoring::StreamBytes(indices),
+              EncodePicture(authoring::PlanesFromIndices(indices)).size())
+        << n;
+  }
 }
 
 TEST(PictureFit, EveryTestPictureConvertsAndPacks) {

@@ -25,19 +25,6 @@ std::string OneDecimal(double value) {
   return text;
 }
 
-// The four planes of 640x480 colour indices.
-PlaneSet PlanesOf(const std::vector<uint8_t>& indices) {
-  PlaneSet planes{};
-  for (size_t at = 0; at < indices.size(); ++at) {
-    const size_t x = at % platform::kScreenWidth, y = at / platform::kScreenWidth;
-    for (int k = 0; k < 4; ++k) {
-      if (indices[at] & (1 << k))
-        planes[k][y * 80 + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
-    }
-  }
-  return planes;
-}
-
 }  // namespace
 
 int Picture(const PictureOptions& options, std::ostream& out, std::ostream& /*err*/) {
@@ -72,7 +59,7 @@ int Picture(const PictureOptions& options, std::ostream& out, std::ostream& /*er
     indices = authoring::FitToBudget(screen, palette, mainScreen, region).indices;
   }
   // What pack will make of it, from the planes it will code.
-  const size_t stream = EncodePicture(PlanesOf(indices)).size();
+  const size_t stream = EncodePicture(authoring::PlanesFromIndices(indices)).size();
   if (stream > region) {
     throw ToolError(options.input.string() + ": needs " + Thousands(stream) + " bytes; " +
                     regionName + " holds " + Thousands(region) +
