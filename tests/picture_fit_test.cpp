@@ -50,11 +50,18 @@ TEST(PictureFit, CountsTheBytesAsTheEncoderCodesThem) {
   }
 }
 
+// Unoptimised and sanitized, a fit takes half a minute: there two pictures stand for all.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr const char* kTestPictures[] = {"plasma", "screenshot"};
+#else
+constexpr const char* kTestPictures[] = {"plasma",          "gradient_noise", "portrait",
+                                         "text_on_picture", "screenshot",     "drawing"};
+#endif
+
 TEST(PictureFit, EveryTestPictureConvertsAndPacks) {
   TempDir dir;
   const std::string reader = testing_support::MakeReader(dir).string();
-  for (const char* name :
-       {"plasma", "gradient_noise", "portrait", "text_on_picture", "screenshot", "drawing"}) {
+  for (const char* name : kTestPictures) {
     SCOPED_TRACE(name);
     const fs::path folder = NewFolder(dir, name);
     const std::string input = (kPictures / (std::string(name) + ".png")).string();
