@@ -12,8 +12,7 @@ namespace authoring {
 
 namespace {
 
-constexpr int kWidth = platform::kScreenWidth, kHeight = platform::kScreenHeight;
-constexpr int kCells = kWidth / 8;
+constexpr int kCells = platform::kScreenWidth / 8;  // groups of 8 pixels a row
 
 // The ways a group of 8 pixels can code each plane: a fresh byte (any bits, a new byte of the
 // stream), or all zeros or all ones (free when the byte before is the same). A group's way is
