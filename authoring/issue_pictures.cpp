@@ -155,6 +155,18 @@ std::vector<uint8_t> PictureIndices(const PlaneSet& planes) {
   return indices;
 }
 
+PlaneSet PlanesFromIndices(const std::vector<uint8_t>& indices) {
+  PlaneSet planes{};
+  for (size_t at = 0; at < indices.size(); ++at) {
+    const size_t x = at % kScreenWidth, y = at / kScreenWidth;
+    for (int k = 0; k < 4; ++k) {
+      if (indices[at] & (1 << k))
+        planes[k][y * 80 + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+    }
+  }
+  return planes;
+}
+
 void WritePicturePng(const std::filesystem::path& path, const PlaneSet& planes,
                      const PaletteTable& palette) {
   const std::vector<uint8_t> indices = PictureIndices(planes);

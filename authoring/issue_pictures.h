@@ -13,8 +13,9 @@ namespace authoring {
 // Throws files::FileError naming the file, the first wrong pixel and how many there are.
 PlaneSet PlanesFromPng(const std::filesystem::path& path, const PaletteTable& palette,
                        bool mainScreen);
-// The colour index of every pixel, row by row.
+// The colour index of every pixel, row by row, and back.
 std::vector<uint8_t> PictureIndices(const PlaneSet& planes);
+PlaneSet PlanesFromIndices(const std::vector<uint8_t>& indices);
 void WritePicturePng(const std::filesystem::path& path, const PlaneSet& planes,
                      const PaletteTable& palette);
 

@@ -13,61 +13,10 @@ namespace authoring {
 namespace {
 
 constexpr int kWidth = platform::kScreenWidth, kHeight = platform::kScreenHeight;
-constexpr int kTextAreaTop = 100, kTextAreaBottom = 440, kTextAreaColour = 2;
 
-struct Rgb {
-  float r, g, b;
-};
-struct Lab {
-  float l, a, b;
-};
-
-Rgb FromPixel(uint32_t pixel) {
-  // Transparent parts over black, as the screen shows nothing behind them.
-  const float alpha = static_cast<float>(pixel >> 24) / 255.0f;
-  return {static_cast<float>((pixel >> 16) & 0xFF) * alpha,
-          static_cast<float>((pixel >> 8) & 0xFF) * alpha,
-          static_cast<float>(pixel & 0xFF) * alpha};
-}
-
-float Linear(float component) {
-  const float c = std::clamp(component, 0.0f, 255.0f) / 255.0f;
-  return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
-}
-
-// sRGB to CIELAB under D65.
-Lab ToLab(const Rgb& rgb) {
-  const float r = Linear(rgb.r), g = Linear(rgb.g), b = Linear(rgb.b);
-  const float x = (0.4124f * r + 0.3576f * g + 0.1805f * b) / 0.95047f;
-  const float y = 0.2126f * r + 0.7152f * g + 0.0722f * b;
-  const float z = (0.0193f * r + 0.1192f * g + 0.9505f * b) / 1.08883f;
-  const auto f = [](float t) { return t > 0.008856f ? std::cbrt(t) : 7.787f * t + 16.0f / 116.0f; };
-  return {116.0f * f(y) - 16.0f, 500.0f * (f(x) - f(y)), 200.0f * (f(y) - f(z))};
-}
-
-float Distance(const Lab& p, const Lab& q) {
-  return std::sqrt((p.l - q.l) * (p.l - q.l) + (p.a - q.a) * (p.a - q.a) +
-                   (p.b - q.b) * (p.b - q.b));
-}
-
-// The picture at 640x480: as it is, or scaled (each pixel the mean of the source pixels it
-// covers) to fit and centred on black.
-std::vector<Rgb> Fitted(const image::PngPicture& picture, bool fit, const std::string& source) {
-  std::vector<Rgb> out(static_cast<size_t>(kWidth) * kHeight, Rgb{0, 0, 0});
-  if (picture.width == kWidth && picture.height == kHeight) {
-    for (size_t i = 0; i < out.size(); ++i) out[i] = FromPixel(picture.pixels[i]);
-    return out;
-  }
-  if (!fit) {
-    throw files::FileError(source + ": the picture is " + std::to_string(picture.width) + "x" +
-                    std::to_string(picture.height) +
-                    ", not 640x480; --fit scales it to fit and centres it on black");
-  }
-  const double scale = std::min(static_cast<double>(kWidth) / picture.width,
-                                static_cast<double>(kHeight) / picture.height);
-  const int width = std::max(1, static_cast<int>(std::lround(picture.width * scale)));
-  const int height = std::max(1, static_cast<int>(std::lround(picture.height * scale)));
-  const int left = (kWidth - width) / 2, top = (kHeight - height) / 2;
+// Each pixel of a width x height area the mean of the source pixels it covers.
+void Shrink(const image::PngPicture& picture, int width, int height, int left, int top,
+            std::vector<Rgb>& out) {
   const auto span = [](int at, int count, int sourceCount) {
     const int from = static_cast<int>(static_cast<int64_t>(at) * sourceCount / count);
     const int to = static_cast<int>((static_cast<int64_t>(at) + 1) * sourceCount / count);
@@ -88,7 +37,39 @@ std::vector<Rgb> Fitted(const image::PngPicture& picture, bool fit, const std::s
       out[static_cast<size_t>(top + y) * kWidth + left + x] = {sum.r / n, sum.g / n, sum.b / n};
     }
   }
-  return out;
+}
+
+// Each pixel of a width x height area read between the four source pixels around its centre.
+void Grow(const image::PngPicture& picture, int width, int height, int left, int top,
+          std::vector<Rgb>& out) {
+  const auto at = [&](int x, int y) {
+    return FromPixel(picture.pixels[static_cast<size_t>(y) * picture.width + x]);
+  };
+  const auto place = [](int i, int count, int sourceCount, int& low, int& high, float& weight) {
+    const float s = std::clamp((static_cast<float>(i) + 0.5f) * static_cast<float>(sourceCount) /
+                                       static_cast<float>(count) -
+                                   0.5f,
+                               0.0f, static_cast<float>(sourceCount - 1));
+    low = static_cast<int>(s);
+    high = std::min(low + 1, sourceCount - 1);
+    weight = s - static_cast<float>(low);
+  };
+  for (int y = 0; y < height; ++y) {
+    int y0 = 0, y1 = 0;
+    float wy = 0;
+    place(y, height, picture.height, y0, y1, wy);
+    for (int x = 0; x < width; ++x) {
+      int x0 = 0, x1 = 0;
+      float wx = 0;
+      place(x, width, picture.width, x0, x1, wx);
+      const Rgb a = at(x0, y0), b = at(x1, y0), c = at(x0, y1), d = at(x1, y1);
+      const auto mix = [&](float pa, float pb, float pc, float pd) {
+        return (pa * (1 - wx) + pb * wx) * (1 - wy) + (pc * (1 - wx) + pd * wx) * wy;
+      };
+      out[static_cast<size_t>(top + y) * kWidth + left + x] = {
+          mix(a.r, b.r, c.r, d.r), mix(a.g, b.g, c.g, d.g), mix(a.b, b.b, c.b, d.b)};
+    }
+  }
 }
 
 // Bayer's 8x8 threshold matrix.
@@ -103,15 +84,47 @@ float BayerThreshold(int x, int y) {
 
 }  // namespace
 
-ConvertedPicture ConvertToPalette(const image::PngPicture& picture, const PaletteTable& palette,
-                                  const ConversionOptions& options, const std::string& source) {
-  const std::vector<Rgb> wanted = Fitted(picture, options.fit, source);
-  std::array<Rgb, 16> colours{};
-  std::array<Lab, 16> labs{};
-  for (int i = 0; i < 16; ++i) {
-    colours[i] = FromPixel(FullLevelPixel(palette, i));
-    labs[i] = ToLab(colours[i]);
+std::vector<Rgb> ScreenPicture(const image::PngPicture& picture, bool fit,
+                               const std::string& source) {
+  std::vector<Rgb> out(static_cast<size_t>(kWidth) * kHeight, Rgb{0, 0, 0});
+  if (picture.width == kWidth && picture.height == kHeight) {
+    for (size_t i = 0; i < out.size(); ++i) out[i] = FromPixel(picture.pixels[i]);
+    return out;
   }
+  if (!fit) {
+    throw files::FileError(source + ": the picture is " + std::to_string(picture.width) + "x" +
+                    std::to_string(picture.height) +
+                    ", not 640x480; --fit scales it to fit and centres it on black");
+  }
+  const double scale = std::min(static_cast<double>(kWidth) / picture.width,
+                                static_cast<double>(kHeight) / picture.height);
+  const int width = std::clamp(static_cast<int>(std::lround(picture.width * scale)), 1, kWidth);
+  const int height = std::clamp(static_cast<int>(std::lround(picture.height * scale)), 1, kHeight);
+  const int left = (kWidth - width) / 2, top = (kHeight - height) / 2;
+  if (scale > 1) {
+    Grow(picture, width, height, left, top, out);
+  } else {
+    Shrink(picture, width, height, left, top, out);
+  }
+  return out;
+}
+
+std::vector<Lab> PaletteLab(const PaletteTable& palette) {
+  std::vector<Lab> labs;
+  for (const Rgb& rgb : PaletteRgb(palette)) labs.push_back(ToLab(rgb));
+  return labs;
+}
+
+std::vector<Rgb> PaletteRgb(const PaletteTable& palette) {
+  std::vector<Rgb> colours;
+  for (int i = 0; i < 16; ++i) colours.push_back(FromPixel(FullLevelPixel(palette, i)));
+  return colours;
+}
+
+std::vector<uint8_t> ConvertExactly(const std::vector<Rgb>& screen, const PaletteTable& palette,
+                                    Dither dither, bool mainScreen) {
+  const std::vector<Rgb> colours = PaletteRgb(palette);
+  const std::vector<Lab> labs = PaletteLab(palette);
   const auto nearest = [&](const Rgb& rgb) {
     const Lab lab = ToLab(rgb);
     int best = 0;
@@ -120,23 +133,26 @@ ConvertedPicture ConvertToPalette(const image::PngPicture& picture, const Palett
     }
     return best;
   };
-  ConvertedPicture out;
-  out.indices.resize(wanted.size());
-  std::vector<Rgb> work = wanted;  // with the error diffused into it
+  std::vector<uint8_t> indices(screen.size());
+  std::vector<Rgb> work = screen;  // with the error diffused into it
   constexpr float kOrderedSpread = 64.0f;
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
       const size_t at = static_cast<size_t>(y) * kWidth + x;
+      if (InTextArea(mainScreen, y)) {
+        indices[at] = kTextAreaColour;
+        continue;
+      }
       Rgb value = work[at];
-      if (options.dither == Dither::kOrdered) {
+      if (dither == Dither::kOrdered) {
         const float offset = (BayerThreshold(x, y) - 0.5f) * kOrderedSpread;
         value = {value.r + offset, value.g + offset, value.b + offset};
       }
       value = {std::clamp(value.r, 0.0f, 255.0f), std::clamp(value.g, 0.0f, 255.0f),
                std::clamp(value.b, 0.0f, 255.0f)};
       const int colour = nearest(value);
-      out.indices[at] = static_cast<uint8_t>(colour);
-      if (options.dither != Dither::kDiffusion) continue;
+      indices[at] = static_cast<uint8_t>(colour);
+      if (dither != Dither::kDiffusion) continue;
       const Rgb error{value.r - colours[colour].r, value.g - colours[colour].g,
                       value.b - colours[colour].b};
       const auto spread = [&](int dx, int dy, float share) {
@@ -151,31 +167,30 @@ ConvertedPicture ConvertToPalette(const image::PngPicture& picture, const Palett
       spread(1, 1, 1.0f / 16);
     }
   }
+  return indices;
+}
+
+PictureLoss MeasureLoss(const std::vector<Rgb>& screen, const std::vector<uint8_t>& indices,
+                        const PaletteTable& palette, bool mainScreen) {
+  const std::vector<Lab> labs = PaletteLab(palette);
+  PictureLoss loss;
+  double sum = 0;
   for (int y = 0; y < kHeight; ++y) {
-    const bool textArea = options.mainScreen && y >= kTextAreaTop && y < kTextAreaBottom;
+    if (InTextArea(mainScreen, y)) continue;
     for (int x = 0; x < kWidth; ++x) {
       const size_t at = static_cast<size_t>(y) * kWidth + x;
-      if (textArea) {
-        if (out.indices[at] != kTextAreaColour) ++out.textArea;
-        out.indices[at] = kTextAreaColour;
-        continue;
-      }
-      const Rgb& was = wanted[at];
-      const Rgb& now = colours[out.indices[at]];
-      const bool same = std::lround(was.r) == std::lround(now.r) &&
-                        std::lround(was.g) == std::lround(now.g) &&
-                        std::lround(was.b) == std::lround(now.b);
-      if (same) continue;
-      ++out.changed;
-      const double error = Distance(ToLab(was), ToLab(now));
-      if (error > out.largestError) {
-        out.largestError = error;
-        out.worstX = x;
-        out.worstY = y;
+      const double error = Distance(ToLab(screen[at]), labs[indices[at]]);
+      sum += error;
+      ++loss.pixels;
+      if (error > loss.largestError) {
+        loss.largestError = error;
+        loss.worstX = x;
+        loss.worstY = y;
       }
     }
   }
-  return out;
+  loss.meanError = loss.pixels ? sum / static_cast<double>(loss.pixels) : 0;
+  return loss;
 }
 
 }  // namespace authoring

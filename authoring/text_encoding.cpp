@@ -59,8 +59,8 @@ void EncodeLine(std::string_view line, size_t lineNumber, std::string_view end, 
               "the contents can't hold a page break (write \\" + Escaped(line) +
                   " for the text itself)");
     }
-    out.bytes += '\x01';
-    out.bytes += end;
+    out.Append("\x01", options.mostKept);
+    out.Append(end, options.mostKept);
     return;
   }
   const bool escapedBreak = IsEscapedBreakWord(line);
@@ -92,10 +92,11 @@ void EncodeLine(std::string_view line, size_t lineNumber, std::string_view end, 
       problem(Severity::kError, column,
               "control byte " + std::to_string(code) +
                   " would end the line here for the reader and hide the next character; "
-                  "delete it (write " + picture + " if the byte itself is meant)");
+                  "delete it (write " +
+                  picture + " if the byte itself is meant)");
       continue;
     }
-    const int byte = code == 0xA0   ? 255
+    const int byte = code == 0xA0     ? 255
                      : code == 0x2302 ? 127
                      : code >= kControlPictures && code < kControlPictures + 32
                          ? static_cast<int>(code - kControlPictures)
@@ -112,8 +113,7 @@ void EncodeLine(std::string_view line, size_t lineNumber, std::string_view end, 
     char name[16];
     std::snprintf(name, sizeof name, "U+%04X", code);
     std::string message = std::string("character ") + name + " " +
-                          std::string(line.substr(from, at - from)) +
-                          " has no code page 437 byte";
+                          std::string(line.substr(from, at - from)) + " has no code page 437 byte";
     if (spelling) message += std::string("; write ") + spelling + " (--ascii does)";
     problem(Severity::kError, column, message);
   }
@@ -122,8 +122,8 @@ void EncodeLine(std::string_view line, size_t lineNumber, std::string_view end, 
   const auto control = std::find_if(encoded.begin(), encoded.end(),
                                     [](char c) { return static_cast<uint8_t>(c) < 32; });
   if (control != encoded.end()) {
-    const size_t count = std::count_if(control, encoded.end(),
-                                       [](char c) { return static_cast<uint8_t>(c) < 32; });
+    const size_t count =
+        std::count_if(control, encoded.end(), [](char c) { return static_cast<uint8_t>(c) < 32; });
     problem(Severity::kWarning, static_cast<size_t>(control - encoded.begin()) + 1,
             "control byte " + std::to_string(static_cast<uint8_t>(*control)) +
                 " ends the line here for the reader" +
@@ -135,16 +135,16 @@ void EncodeLine(std::string_view line, size_t lineNumber, std::string_view end, 
   const size_t width = lastShown == std::string::npos ? 0 : lastShown + 1;
   if (block > 0 && width > kLineColumns && width <= kScreenColumns) {
     problem(Severity::kWarning, kLineColumns + 1,
-            std::to_string(width) + " characters: a line keeps to " +
-                std::to_string(kLineColumns) + " so its column keeps a blank margin" +
+            std::to_string(width) + " characters: a line keeps to " + std::to_string(kLineColumns) +
+                " so its column keeps a blank margin" +
                 (width > kArticleColumn ? " (this one runs into the right column)" : ""));
   }
   if (width > kScreenColumns) {
     problem(Severity::kWarning, kScreenColumns + 1,
             std::to_string(width) + " characters run past the screen's 79 columns");
   }
-  out.bytes += encoded;
-  out.bytes += end;
+  out.Append(encoded, options.mostKept);
+  out.Append(end, options.mostKept);
 }
 
 }  // namespace
@@ -163,6 +163,11 @@ void EncodedText::Add(TextProblem problem) {
   }
 }
 
+void EncodedText::Append(std::string_view piece, size_t mostKept) {
+  size += piece.size();
+  if (bytes.size() < mostKept) bytes.append(piece.substr(0, mostKept - bytes.size()));
+}
+
 std::string Describe(const std::string& source, const TextProblem& problem) {
   return source + ":" + std::to_string(problem.line) + ":" + std::to_string(problem.column) +
          (problem.severity == Severity::kError ? ": error: " : ": warning: ") + problem.message;
@@ -174,7 +179,8 @@ EncodedText EncodeText(std::string_view utf8, int block, TextOptions options) {
   if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   // Every character takes at most its UTF-8 bytes, and a line end two: one allocation, however
   // many lines there are.
-  out.bytes.reserve(text.size() + static_cast<size_t>(std::count(text.begin(), text.end(), '\n')));
+  out.bytes.reserve(std::min(options.mostKept, text.size() + static_cast<size_t>(std::count(
+                                                                 text.begin(), text.end(), '\n'))));
   for (size_t start = 0, lineNumber = 1; start < text.size() || lineNumber == 1; ++lineNumber) {
     size_t stop = text.find('\n', start);
     const bool hasEnd = stop != std::string_view::npos;
@@ -183,7 +189,11 @@ EncodedText EncodeText(std::string_view utf8, int block, TextOptions options) {
     if (hasEnd && line.ends_with('\r')) line.remove_suffix(1);
     start = hasEnd ? stop + 1 : text.size();
     const std::string_view end = hasEnd ? "\r\n" : "";
-    EncodeLine(line, lineNumber, end, block, options, out);
+    if (line.empty()) {
+      out.Append(end, options.mostKept);  // nothing to encode or warn about
+    } else {
+      EncodeLine(line, lineNumber, end, block, options, out);
+    }
     if (!hasEnd) break;
   }
   return out;

@@ -24,16 +24,22 @@ struct TextProblem {
 inline constexpr size_t kMostProblemsListed = 100;
 
 struct EncodedText {
-  std::string bytes;  // code page 437 with CR LF
-  std::vector<TextProblem> problems;  // the first kMostProblemsListed
+  std::string bytes;  // code page 437 with CR LF: the first TextOptions::mostKept of them
+  size_t size = 0;    // how many bytes the whole text takes
+  std::vector<TextProblem> problems;                // the first kMostProblemsListed
   size_t unlistedErrors = 0, unlistedWarnings = 0;  // the rest, counted
   size_t tabLine = 0;  // the first line whose tabs became spaces, 0 when none did
   bool HasErrors() const;
   void Add(TextProblem problem);
+  // Counts `piece` in the size and keeps what fits under `mostKept`.
+  void Append(std::string_view piece, size_t mostKept);
 };
 
 struct TextOptions {
   bool ascii = false;  // write “ ” ‘ ’ — – … as " ' -- - ...
+  // The most of the encoded bytes kept; the rest are only counted, so a text far larger than
+  // any slot costs no more memory than one that fits.
+  size_t mostKept = static_cast<size_t>(-1);
 };
 
 // A tab in a text moves to the next multiple of this many columns, with spaces.
@@ -41,8 +47,8 @@ inline constexpr size_t kTabColumns = 8;
 
 // Every problem of the text is found, not just the first; bytes stand for the characters that
 // could be encoded. A UTF-8 byte-order mark at the start is dropped. Only the shortest form of
-// each character is valid UTF-8; messages show invalid bytes escaped (\xC0\xAF), never raw. `block` is 0 for the
-// contents, 1..31 for articles.
+// each character is valid UTF-8; messages show invalid bytes escaped (\xC0\xAF), never raw. `block`
+// is 0 for the contents, 1..31 for articles.
 EncodedText EncodeText(std::string_view utf8, int block, TextOptions options = {});
 // "SOURCE:LINE:COLUMN: error: MESSAGE", the form compilers use.
 std::string Describe(const std::string& source, const TextProblem& problem);

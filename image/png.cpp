@@ -11,7 +11,18 @@ namespace image {
 
 namespace {
 
-constexpr png_uint_32 kMostSide = 8192;  // a bigger picture is no picture of ours
+// Any shape up to kMostPngPixels: a side may be as long as the whole count (the count itself
+// is checked once the header is read).
+constexpr png_uint_32 kMostSide = static_cast<png_uint_32>(kMostPngPixels);
+// The most libpng may allocate for one chunk's data, and how many ancillary chunks it keeps:
+// no chunk we read (a palette, its transparency) comes near it, and a chunk that claims
+// gigabytes is refused before anything is allocated for it.
+constexpr png_alloc_size_t kMostChunkBytes = 1 << 20;
+constexpr png_uint_32 kMostChunks = 128;
+// The one ancillary chunk a picture needs: a palette's transparency. Every other (texts, colour
+// profiles, suggested palettes, any unknown one) is skipped unread, in small pieces, however
+// long it claims to be: libpng's own limit does not hold for all of them.
+constexpr png_byte kKept[] = {'t', 'R', 'N', 'S', '\0'};
 
 struct Input {
   std::span<const uint8_t> bytes;
@@ -125,10 +136,14 @@ std::string Decode(std::span<const uint8_t> bytes, PngPicture& picture, int want
   std::vector<png_bytep> rows;
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
-    return "not a PNG file libpng can read (" + message + ")";
+    return "the PNG file is broken (" + message + ")";
   }
-  png_set_read_fn(png, &input, &ReadBytes);
   png_set_user_limits(png, kMostSide, kMostSide);
+  png_set_chunk_malloc_max(png, kMostChunkBytes);
+  png_set_chunk_cache_max(png, kMostChunks);
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, kKept, 1);
+  png_set_read_fn(png, &input, &ReadBytes);
   png_read_info(png, info);
   const int width = static_cast<int>(png_get_image_width(png, info));
   const int height = static_cast<int>(png_get_image_height(png, info));
@@ -143,7 +158,7 @@ std::string Decode(std::span<const uint8_t> bytes, PngPicture& picture, int want
   const size_t count = static_cast<size_t>(width) * height;
   if (count > kMostPngPixels) {
     png_destroy_read_struct(&png, &info, nullptr);
-    return "the picture is " + size() + ", more than the 24 megapixels (" +
+    return "the picture is too large: " + size() + ", more than the 24 megapixels (" +
            std::to_string(kMostPngPixels) + " pixels) a picture may have; scale it down first";
   }
   picture.width = width;

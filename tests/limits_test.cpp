@@ -87,6 +87,14 @@ TEST(Limits, CheckStaysSmallOnHostileTexts) {
        "16777216 errors"},
       {"16 MiB of newlines", [](const fs::path& s) { Fill(s / "articles/19.txt", 16 << 20, '\n'); },
        "runs out of its slot"},
+      {"four texts of 16 MiB of newlines",
+       [](const fs::path& s) {
+         for (const char* name :
+              {"contents.txt", "articles/01.txt", "articles/19.txt", "articles/31.txt"}) {
+           Fill(s / name, 16 << 20, '\n');
+         }
+       },
+       "runs out of its slot"},
       {"16 MiB of control bytes on lines",
        [](const fs::path& s) {
          std::string line = "\x02\n";
@@ -140,8 +148,10 @@ TEST(Limits, PictureRefusesABombAndDecodesTheLargestOnce) {
     long mostKiB;
   };
   const Case cases[] = {
-      {8192, 8192, false, 1, "the picture is 8192x8192, more than the 24 megapixels", 32 * kMiB},
-      {8192, 3073, true, 1, "the picture is 8192x3073, more than the 24 megapixels", 32 * kMiB},
+      {8192, 8192, false, 1, "the picture is too large: 8192x8192, more than the 24 megapixels",
+       32 * kMiB},
+      {8192, 3073, true, 1, "the picture is too large: 8192x3073, more than the 24 megapixels",
+       32 * kMiB},
       {8192, 3072, false, 0, "(scaled from 8192x3072)", 144 * kMiB},
       {8192, 3072, true, 0, "(scaled from 8192x3072)", 140 * kMiB},
   };
@@ -158,6 +168,38 @@ TEST(Limits, PictureRefusesABombAndDecodesTheLargestOnce) {
     EXPECT_EQ(fs::exists(out), c.code == 0);
     if (kPeaksMeaningful) {
       EXPECT_LT(m.peakKiB, c.mostKiB) << "peak resident memory in KiB";
+    }
+  }
+}
+
+// A 44-byte PNG whose text (or suggested-palette) chunk claims 0x7FFFFFFF bytes: libpng is
+// never asked for them, in picture, check or pack; the file is called broken.
+TEST(Limits, AChunkThatClaimsGigabytesIsNeverAllocated) {
+  if (!fs::exists("/usr/bin/time")) GTEST_SKIP() << "needs /usr/bin/time";
+  TempDir dir;
+  const fs::path s = dir.Path() / "s";
+  ASSERT_EQ(Zintool({"new", s.string()}).code, 0);
+  const std::string reader = testing_support::MakeReader(dir).string();
+  for (const char* kind : {"tEXt", "zTXt", "iTXt", "sPLT"}) {
+    SCOPED_TRACE(kind);
+    std::string png = testing_support::PngFile(
+        640, 480, 8, 2, "", [](uint32_t) { return std::string(1 + 640 * 3, '\0'); });
+    png.resize(8 + 25);  // the signature and the header
+    png += std::string("\x7F\xFF\xFF\xFF", 4) + kind + "abc";
+    ASSERT_EQ(png.size(), 44u);
+    std::ofstream(s / "intro.png", std::ios::binary | std::ios::trunc) << png;
+    for (const std::string& args : {"picture " + (s / "intro.png").string() + " -o " +
+                                        (dir.Path() / "o.png").string() + " --palette intro",
+                                    "check " + s.string(),
+                                    "pack " + s.string() + " -o " +
+                                        (dir.Path() / "i.exe").string() + " --reader " + reader}) {
+      const Measured m = MeasureZintool(args);
+      EXPECT_EQ(m.code, 1) << args;
+      EXPECT_NE(m.output.find("the PNG file is broken (the file ends early)"), std::string::npos)
+          << m.output;
+      if (kPeaksMeaningful) {
+        EXPECT_LT(m.peakKiB, 16 * kMiB) << args;
+      }
     }
   }
 }
@@ -185,14 +227,14 @@ TEST(Limits, FilesOfTwoAndFourGiB) {
     fs::create_symlink(zeros, h.Dir() / "zintal01.exe");
     const auto outcome = h.Run(frontend::Tap(0x01));
     EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_NE(h.TheMachine().ConsoleOut().find("ERROR: Too few articles, 0"), std::string::npos);
+    EXPECT_NE(h.M().ConsoleOut().find("ERROR: Too few articles, 0"), std::string::npos);
   }
   {
     testing_support::Harness h(testing_support::Quiet(), true);
     fs::create_symlink(tail, h.Dir() / "zintal01.exe");
     const auto outcome = h.Run(frontend::Tap(0x01));
     EXPECT_EQ(outcome.ending, platform::Ending::kExited);
-    EXPECT_EQ(outcome.exitCode, 0) << h.TheMachine().ConsoleOut() << h.TheMachine().ConsoleErr();
+    EXPECT_EQ(outcome.exitCode, 0) << h.M().ConsoleOut() << h.M().ConsoleErr();
   }
   // The tools read the data at the end, however far it is.
   const auto check = Zintool({"check", tail.string()});

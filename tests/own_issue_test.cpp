@@ -138,20 +138,29 @@ TEST(OwnIssue, APhotoConvertedByPicturePacks) {
   EXPECT_EQ(unfit.code, 1);
   EXPECT_NE(unfit.err.find("800x600, not 640x480; --fit scales it"), std::string::npos)
       << unfit.err;
-  for (const char* dither : {"ordered", "diffusion"}) {
+  // Colour by colour, with or without dithering, the picture either fits or is refused; it is
+  // never written when pack would refuse it.
+  for (const char* dither : {"none", "ordered", "diffusion"}) {
     const fs::path out = dir.Path() / (std::string(dither) + ".png");
     const auto run = Zintool({"picture", photo.string(), "-o", out.string(), "--palette", "intro",
-                              "--fit", "--dither", dither});
-    ASSERT_EQ(run.code, 0) << run.err;
-    EXPECT_NO_THROW(authoring::PlanesFromPng(out, introPalette, false)) << dither;
+                              "--fit", "--exact", "--dither", dither});
+    if (run.code == 0) {
+      EXPECT_LE(EncodePicture(authoring::PlanesFromPng(out, introPalette, false)).size(),
+                static_cast<size_t>(kIntroRegionBytes))
+          << dither;
+    } else {
+      EXPECT_EQ(run.code, 1) << dither << run.err;
+      EXPECT_NE(run.err.find("bytes; the intro's region holds 27,904"), std::string::npos)
+          << run.err;
+      EXPECT_FALSE(fs::exists(out)) << dither;
+    }
   }
   const auto intro = Zintool({"picture", photo.string(), "-o", (folder / "intro.png").string(),
                               "--palette", "intro", "--fit"});
   ASSERT_EQ(intro.code, 0) << intro.err;
-  EXPECT_TRUE(std::regex_search(
-      intro.out, std::regex("\n  [0-9]+ of 307200 pixels changed colour, the largest change "
-                            "[0-9.]+ \xCE\x94"
-                            "E at \\([0-9]+, [0-9]+\\)\n")))
+  EXPECT_TRUE(std::regex_search(intro.out,
+                                std::regex("\n  fits: [0-9,]+ of 27,904 bytes; mean \xCE\x94"
+                                           "E [0-9.]+, largest [0-9.]+ at \\([0-9]+, [0-9]+\\)\n")))
       << intro.out;
   EXPECT_NE(intro.out.find("(scaled from 800x600)"), std::string::npos) << intro.out;
   const auto main = Zintool({"picture", photo.string(), "-o", (folder / "main.png").string(),
@@ -246,6 +255,7 @@ TEST(OwnIssue, UsageErrorsExit2WithOneLine) {
       {"picture", "in.png", "-o", "out.png"},
       {"picture", "in.png", "-o", "out.png", "--palette", "sunset"},
       {"picture", "in.png", "-o", "out.png", "--palette", "intro", "--dither", "random"},
+      {"picture", "in.png", "-o", "out.png", "--palette", "intro", "--dither", "ordered"},
       {"preview", "x.exe", "-o", "shots", "-f", "ten"},
       {"graft", "x.exe", "--force"},
   };

@@ -287,6 +287,46 @@ TEST(Tool, WrapReflowsPlainParagraphsOnly) {
             "[page]\n");
 }
 
+// A tab is 8 columns' worth of spaces before any line is measured, and every message of a
+// wrapped text names the line and column in the author's file.
+TEST(Tool, WrapCountsTabsAndNamesTheAuthorsLines) {
+  using authoring::TextPlace;
+  // A paragraph's tab separates words like spaces; a line that begins with one is laid out
+  // by hand, its tabs made spaces to the next multiple of 8.
+  EXPECT_EQ(authoring::Reflow("one\ttwo three\n\tab\tcd\n", 38),
+            "one two three\n        ab      cd\n");
+  const std::string text =
+      "TITLE\n"                                                           // 1
+      "\n"                                                                // 2
+      "A paragraph whose lines are far too long for the narrow column\n"  // 3
+      "of an article page, \xE2\x98\x83 here.\n"                          // 4
+      "\n"                                                                // 5
+      "\tx\tA line laid out with tabs that runs past thirty-eight.\n";    // 6
+  const std::string flowed = authoring::Reflow(text, authoring::kWrapColumns);
+  ASSERT_EQ(flowed,
+            "TITLE\n\nA paragraph whose lines are far too\nlong for the narrow column of an\n"
+            "article page, \xE2\x98\x83 here.\n\n"
+            "        x       A line laid out with tabs that runs past thirty-eight.\n");
+  // Flowed line 5 column 15 is the snowman: line 4, column 21. Flowed line 7 column 39 is on
+  // the tab line: its two tabs (two characters) stand for 15 columns.
+  EXPECT_EQ(authoring::PlacesInSource(text, authoring::kWrapColumns,
+                                      {{5, 15}, {3, 1}, {4, 6}, {7, 39}, {1, 3}, {6, 1}}),
+            (std::vector<TextPlace>{{4, 21}, {3, 1}, {3, 42}, {6, 26}, {1, 3}, {5, 1}}));
+  // The same through pack: the author's places, and the note at the tab's own line.
+  TempDir dir;
+  const fs::path folder = dir.Path() / "s";
+  ASSERT_EQ(Zintool({"new", folder.string()}).code, 0);
+  std::ofstream(folder / "articles/01.txt", std::ios::binary | std::ios::trunc) << text;
+  const auto run = Zintool({"pack", folder.string(), "-o", (dir.Path() / "i.exe").string(),
+                            "--wrap", "--reader", testing_support::MakeReader(dir).string()});
+  EXPECT_EQ(run.code, 1);
+  for (const char* line : {"articles/01.txt:4:21: error: character U+2603",
+                           "articles/01.txt:6:26: warning: 70 characters",
+                           "articles/01.txt:6: note: tabs became spaces"}) {
+    EXPECT_NE(run.err.find(line), std::string::npos) << line << "\n" << run.err;
+  }
+}
+
 TEST(Tool, AnyBlockComesBackFromItsText) {
   // Control bytes where the text file's own line ends would take them, lines that read like
   // page breaks, the bytes a fuzzer found, and random blocks.

@@ -49,13 +49,19 @@ void AddAll(Findings& findings, const std::string& source, const EncodedText& te
   findings.unlisted.push_back(std::move(line));
 }
 
+// The line of the encoded text where it outgrows its slot.
+size_t OverflowLine(const EncodedText& text, size_t slot) {
+  const auto lineEnds =
+      std::count(text.bytes.begin(), text.bytes.begin() + static_cast<long>(slot), '\n');
+  return static_cast<size_t>(lineEnds) + 1;
+}
+
 // "FILE:LINE: error: ..." at the line where a text outgrows its slot, with how much too long.
-std::string SlotOverflow(const std::string& source, const std::string& bytes, size_t slot) {
-  const auto lineEnds = std::count(bytes.begin(), bytes.begin() + static_cast<long>(slot), '\n');
-  const size_t line = static_cast<size_t>(lineEnds) + 1;
+std::string SlotOverflow(const std::string& source, const EncodedText& text, size_t slot,
+                         size_t line) {
   return source + ":" + std::to_string(line) + ": error: the text runs out of its slot of " +
-         std::to_string(slot) + " bytes on this line: it is " + std::to_string(bytes.size()) +
-         " bytes, " + std::to_string(bytes.size() - slot) +
+         std::to_string(slot) + " bytes on this line: it is " + std::to_string(text.size) +
+         " bytes, " + std::to_string(text.size - slot) +
          " too many (see slots.txt; a line costs its characters and 2)";
 }
 
@@ -94,30 +100,52 @@ SourceIssue LoadSource(const fs::path& folder, const SourceOptions& options) {
       continue;
     }
     std::string_view utf8(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const std::string_view written = utf8.starts_with("\xEF\xBB\xBF") ? utf8.substr(3) : utf8;
+    const bool wrap = options.wrap && n > 0;
     std::string wrapped;
-    if (options.wrap && n > 0) {
-      wrapped = authoring::Reflow(std::string(utf8), authoring::kWrapColumns);
+    if (wrap) {
+      wrapped = authoring::Reflow(written, authoring::kWrapColumns);
       utf8 = wrapped;
     }
-    const EncodedText text = authoring::EncodeText(utf8, n, {options.ascii});
+    // Only the first kMostKeptTextBytes of the encoded text are kept: more than any slot holds.
+    EncodedText text = authoring::EncodeText(utf8, n, {options.ascii, kMostKeptTextBytes});
+    // Messages name the author's lines and columns, not the flowed text's.
+    const size_t slotLine = text.size > kBlockTable[n] ? OverflowLine(text, kBlockTable[n]) : 0;
+    size_t tabLine = text.tabLine, authorsSlotLine = slotLine;
+    if (wrap) {
+      std::vector<authoring::TextPlace> places;
+      for (const auto& problem : text.problems) places.push_back({problem.line, problem.column});
+      places.push_back({std::max<size_t>(slotLine, 1), 1});
+      places = authoring::PlacesInSource(written, authoring::kWrapColumns, places);
+      for (size_t i = 0; i < text.problems.size(); ++i) {
+        text.problems[i].line = places[i].line;
+        text.problems[i].column = places[i].column;
+      }
+      authorsSlotLine = places.back().line;
+      const size_t tab = written.find('\t');
+      tabLine = tab == std::string_view::npos
+                    ? 0
+                    : 1 + static_cast<size_t>(std::count(
+                              written.begin(), written.begin() + static_cast<long>(tab), '\n'));
+    }
     AddAll(findings, path.string(), text);
-    if (text.tabLine) {
-      findings.notes.push_back(path.string() + ":" + std::to_string(text.tabLine) +
+    if (tabLine) {
+      findings.notes.push_back(path.string() + ":" + std::to_string(tabLine) +
                                ": note: tabs became spaces, to the next multiple of " +
                                std::to_string(authoring::kTabColumns) +
                                " columns (the first on this line)");
     }
-    source.textSizes.push_back(text.bytes.size());
-    source.texts.push_back(text.bytes.size() <= kMostKeptTextBytes ? text.bytes : std::string());
+    source.textSizes.push_back(text.size);
+    source.texts.push_back(text.size <= kMostKeptTextBytes ? text.bytes : std::string());
     if (text.HasErrors()) continue;
-    if (n == 0) {
+    if (n == 0 && text.size == text.bytes.size()) {  // the whole text, kept
       const int entries = authoring::ContentsEntries(text.bytes);
       if (entries != kRequiredEntries) {
         findings.errors.push_back(path.string() + ": error: " + EntriesProblem(entries));
       }
     }
-    if (text.bytes.size() > kBlockTable[n]) {
-      findings.errors.push_back(SlotOverflow(path.string(), text.bytes, kBlockTable[n]));
+    if (text.size > kBlockTable[n]) {
+      findings.errors.push_back(SlotOverflow(path.string(), text, kBlockTable[n], authorsSlotLine));
       continue;
     }
     std::string problem;

@@ -101,8 +101,9 @@ std::string RulesText() {
          "    zintool picture photo.png -o intro.png --palette intro --fit\n"
          "    zintool picture drawing.png -o main.png --palette main\n"
          "\n"
-         "(--dither ordered or diffusion for smooth gradients, if the stream still\n"
-         "fits: check says how many bytes each picture takes).\n";
+         "which fits each picture to its region's bytes with the least visible loss\n"
+         "(--exact instead gives each pixel its nearest colour, and fails if the\n"
+         "picture then won't fit; check says how many bytes each picture takes).\n";
 }
 
 int NewIssue(const NewOptions& options, std::ostream& out, std::ostream&) {

@@ -1,6 +1,5 @@
 #include "tools/zintool/picture_command.h"
 
-#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <ostream>
@@ -8,6 +7,8 @@
 #include "authoring/issue_pictures.h"
 #include "authoring/palette_conversion.h"
 #include "authoring/picture_encoder.h"
+#include "authoring/picture_fit.h"
+#include "authoring/plural.h"
 #include "container/layout.h"
 #include "files/file_io.h"
 
@@ -15,65 +16,75 @@ namespace tools {
 
 namespace fs = std::filesystem;
 
-int Picture(const PictureOptions& options, std::ostream& out, std::ostream& err) {
+using authoring::Thousands;
+
+namespace {
+
+std::string OneDecimal(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", value);
+  return text;
+}
+
+}  // namespace
+
+int Picture(const PictureOptions& options, std::ostream& out, std::ostream& /*err*/) {
   const bool mainScreen = options.palette == "main";
   const PaletteTable& palette = mainScreen ? mainPalette : introPalette;
-  authoring::ConversionOptions conversion;
-  conversion.dither = options.dither == "ordered"     ? authoring::Dither::kOrdered
-                      : options.dither == "diffusion" ? authoring::Dither::kDiffusion
-                                                      : authoring::Dither::kNone;
-  conversion.fit = options.fit;
-  conversion.mainScreen = mainScreen;
+  const size_t region = mainScreen ? kMainRegionBytes : kIntroRegionBytes;
+  const std::string regionName = mainScreen ? "the main picture's region" : "the intro's region";
 
   std::error_code error;
   if (fs::equivalent(options.input, options.output, error)) {
     throw files::FileError(files::Problem(options.output, "write the picture",
-                                          "it is the picture being converted; name another file"));
+                                   "it is the picture being converted; name another file"));
   }
   files::RequireReplaceable(options.output);
   // The picture read, of at most kMostPngPixels, is the one full-size copy: the conversion
   // works at 640x480, and the picture is let go before the result is written.
   int width = 0, height = 0;
-  const authoring::ConvertedPicture converted = [&] {
+  const std::vector<authoring::Rgb> screen = [&] {
     const image::PngPicture picture = image::ReadPng(options.input);
     width = picture.width;
     height = picture.height;
-    return authoring::ConvertToPalette(picture, palette, conversion, options.input.string());
+    return authoring::ScreenPicture(picture, options.fit, options.input.string());
   }();
+
+  std::vector<uint8_t> indices;
+  if (options.exact) {
+    const authoring::Dither dither = options.dither == "ordered"     ? authoring::Dither::kOrdered
+                                     : options.dither == "diffusion" ? authoring::Dither::kDiffusion
+                                                                     : authoring::Dither::kNone;
+    indices = authoring::ConvertExactly(screen, palette, dither, mainScreen);
+  } else {
+    indices = authoring::FitToBudget(screen, palette, mainScreen, region).indices;
+  }
+  // What pack will make of it, from the planes it will code.
+  const size_t stream = EncodePicture(authoring::PlanesFromIndices(indices)).size();
+  if (stream > region) {
+    throw files::FileError(options.input.string() + ": needs " + Thousands(stream) + " bytes; " +
+                    regionName + " holds " + Thousands(region) +
+                    (options.exact ? " (without --exact the picture is fitted to it)" : ""));
+  }
   std::vector<uint32_t> colours(16);
   for (int i = 0; i < 16; ++i) colours[i] = authoring::FullLevelPixel(palette, i);
-  image::WriteIndexedPng(options.output, platform::kScreenWidth, platform::kScreenHeight,
-                         converted.indices, colours);
+  image::WriteIndexedPng(options.output, platform::kScreenWidth, platform::kScreenHeight, indices,
+                         colours);
 
-  // What pack will make of it: read back as pack reads it.
-  const size_t stream =
-      EncodePicture(authoring::PlanesFromPng(options.output, palette, mainScreen)).size();
-  const size_t region = mainScreen ? kMainRegionBytes : kIntroRegionBytes;
-  char error_text[32];
-  std::snprintf(error_text, sizeof error_text, "%.1f", converted.largestError);
+  const authoring::PictureLoss loss = authoring::MeasureLoss(screen, indices, palette, mainScreen);
   out << "wrote " << options.output.string() << ": 640x480 in the " << options.palette
       << " palette";
-  if (options.fit && (width != platform::kScreenWidth || height != platform::kScreenHeight)) {
+  if (width != platform::kScreenWidth || height != platform::kScreenHeight) {
     out << " (scaled from " << width << "x" << height << ")";
   }
-  out << "\n  " << converted.changed << " of " << platform::kScreenWidth * platform::kScreenHeight
-      << " pixels changed colour";
-  if (converted.changed > 0) {
-    out << ", the largest change " << error_text << " \xCE\x94"
-        << "E at (" << converted.worstX << ", " << converted.worstY << ")";
+  out << "\n  fits: " << Thousands(stream) << " of " << Thousands(region) << " bytes; mean \xCE\x94"
+      << "E " << OneDecimal(loss.meanError);
+  if (loss.largestError > 0) {
+    out << ", largest " << OneDecimal(loss.largestError) << " at (" << loss.worstX << ", "
+        << loss.worstY << ")";
   }
   out << "\n";
-  if (mainScreen) {
-    out << "  rows 100..439 are colour 2, the text area (" << converted.textArea
-        << " pixels were not)\n";
-  }
-  out << "  its stream takes " << stream << " of the " << region << " bytes of its region\n";
-  if (stream > region) {
-    err << options.output.string() << ": warning: the stream is " << stream - region
-        << " bytes more than its region, so pack will refuse it; "
-        << (options.dither != "none" ? "try --dither none, or " : "try ")
-        << "a picture with larger areas of one colour\n";
-  }
+  if (mainScreen) out << "  rows 100..439 are colour 2, the text area\n";
   return 0;
 }
 
@@ -88,10 +99,14 @@ void RegisterPicture(CLI::App& app, const Streams& io, Chosen& chosen) {
                    "intro (intro.png) or main (main.png: rows 100..439 become the text area)")
       ->required()
       ->check(CLI::IsMember({"intro", "main"}));
+  auto* exact = command->add_flag(
+      "--exact", options->exact,
+      "each pixel its nearest colour, no fitting to the region's bytes; exit 1 if it won't fit");
   command
       ->add_option("--dither", options->dither,
-                   "none (flat areas, the smallest streams), ordered or diffusion")
+                   "with --exact: none (flat areas, the smallest streams), ordered or diffusion")
       ->check(CLI::IsMember({"none", "ordered", "diffusion"}))
+      ->needs(exact)
       ->capture_default_str();
   command->add_flag("--fit", options->fit, "scale any size to fit 640x480 and centre it on black");
   command->callback([options, io, &chosen] {

@@ -13,8 +13,9 @@ namespace tools {
 struct PictureOptions {
   std::filesystem::path input, output;
   std::string palette = "intro";  // intro or main
-  std::string dither = "none";    // none, ordered or diffusion
+  std::string dither = "none";    // none, ordered or diffusion (with exact)
   bool fit = false;
+  bool exact = false;  // colour by colour, and fail when the region can't hold it
 };
 
 int Picture(const PictureOptions& options, std::ostream& out, std::ostream& err);
