@@ -227,14 +227,14 @@ TEST(Limits, FilesOfTwoAndFourGiB) {
     fs::create_symlink(zeros, h.Dir() / "zintal01.exe");
     const auto outcome = h.Run(frontend::Tap(0x01));
     EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_NE(h.M().ConsoleOut().find("ERROR: Too few articles, 0"), std::string::npos);
+    EXPECT_NE(h.TheMachine().ConsoleOut().find("ERROR: Too few articles, 0"), std::string::npos);
   }
   {
     testing_support::Harness h(testing_support::Quiet(), true);
     fs::create_symlink(tail, h.Dir() / "zintal01.exe");
     const auto outcome = h.Run(frontend::Tap(0x01));
     EXPECT_EQ(outcome.ending, platform::Ending::kExited);
-    EXPECT_EQ(outcome.exitCode, 0) << h.M().ConsoleOut() << h.M().ConsoleErr();
+    EXPECT_EQ(outcome.exitCode, 0) << h.TheMachine().ConsoleOut() << h.TheMachine().ConsoleErr();
   }
   // The tools read the data at the end, however far it is.
   const auto check = Zintool({"check", tail.string()});
