@@ -228,6 +228,36 @@ const readerCases = {
     assert.equal(await tab.evaluate(() => document.title), 'zintal01.dat — zintal reader');
     assert.equal(await tab.evaluate(() => history.length), entries, 'no history entries added');
   }, {query: '?issue=zintal01.dat#article=5'}],
+
+  // The address followed back: a fragment changed while the page is open opens that article
+  // with the reader's keys, across the contents pages; one out of range is ignored with the
+  // hint; no fragment goes back to the contents.
+  AddressFollowedBack: [async tab => {
+    const firstLine = n => readFileSync(
+        path.join(kSource, `content/articles/${String(n).padStart(2, '0')}.txt`), 'utf8').split('\n')[0];
+    const reached = async n => {
+      await tab.waitFor(n => location.hash === `#article=${n}` && document.getElementById('mirror')
+          .textContent.startsWith(document.title.split(' — ')[0]), n);
+      await settle(tab);
+      assert.equal((await text(tab, 'mirror')).split('\n')[0], firstLine(n), `article ${n}`);
+      assert.equal(await tab.evaluate(() => document.title.split(' — ')[0]), firstLine(n));
+    };
+    await reached(2);
+    for (const n of [1, 25, 16, 15]) {
+      await tab.evaluate(n => location.hash = `#article=${n}`, n);
+      await reached(n);
+    }
+    await tab.evaluate(() => location.hash = '#article=40');
+    await tab.waitFor(() => /#article=40 is not an article/.test(document.getElementById('hint').textContent));
+    await settle(tab);
+    assert.match(await address(tab), /#article=15$/);
+    assert.equal((await text(tab, 'mirror')).split('\n')[0], firstLine(15));
+    await tab.evaluate(() => location.hash = '');
+    await tab.waitFor(() => / \(selected\)$/m.test(document.getElementById('mirror').textContent));
+    await settle(tab);
+    assert.doesNotMatch(await address(tab), /#/);
+    assert.equal(await tab.evaluate(() => document.title), 'zintal01.dat — zintal reader');
+  }, {query: '?issue=zintal01.dat#article=2'}],
 };
 
 const phoneCases = {
@@ -268,6 +298,26 @@ const phoneCases = {
         document.getElementById('mirror').textContent));
   }, {context: kPhone}],
 
+  // A swipe is a gesture, not a pointer move: the bar stays where the keys put it.
+  SwipeLeavesTheBar: [async tab => {
+    await settle(tab);
+    const first = await text(tab, 'mirror');
+    await pressAndSettle(tab, 'ArrowRight');
+    const turned = await text(tab, 'mirror');
+    await pressAndSettle(tab, 'ArrowLeft');
+    // Upright on the contents page: nothing; sideways from entry 5's row: the page turns, with
+    // its first entry selected.
+    await swipe(tab, await screenPoint(tab, 320, 260), await screenPoint(tab, 330, 420));
+    await sleep(300);
+    await settle(tab);
+    assert.equal(await text(tab, 'mirror'), first);
+    await swipe(tab, await screenPoint(tab, 500, 260), await screenPoint(tab, 150, 270));
+    await tab.waitFor(first => document.getElementById('mirror').textContent !== first, first);
+    await sleep(300);
+    await settle(tab);
+    assert.equal(await text(tab, 'mirror'), turned);
+  }, {context: kPhone}],
+
   PhoneLandscape: [async tab => {
     await settle(tab);
     const screen = await box(tab, '#screen'), stage = await box(tab, '#stage');
@@ -300,6 +350,7 @@ const phoneCases = {
 // Desktop windows: the screen fills the space, and the text never cuts it.
 const windowCases = {
   Windows: [async tab => {
+    await settle(tab);
     // Whole multiples where they fill 85 % of the space, else all of it.
     for (const [width, height, least] of [[1366, 768, 0.9], [1280, 800, 0.9], [1920, 1080, 0.9],
                                           [800, 600, 0.85]]) {
@@ -347,11 +398,34 @@ const windowCases = {
                                               .getAttribute('aria-pressed')), 'false');
   }],
 
-  BadArticleAddress: [async tab => {
-    await settle(tab);
-    assert.match(await text(tab, 'hint'), /#article=32 is not an article \(1\.\.31\)/);
-    assert.match(await text(tab, 'mirror'), /\(selected\)/);
-  }, {query: '#article=32'}],
+  // An address part that names no article, or cannot be decoded at all, is ignored and the
+  // hint says so; the built-in issue opens as without it.
+  BadAddresses: [async (tab, {url}) => {
+    for (const [query, said] of [
+      ['#article=32', /^#article=32 is not an article \(1\.\.31\), so it was ignored\.$/],
+      ['#article=%', /^#article=% is not an article \(1\.\.31\)/],
+      ['#article=%E0%A4%A', /^#article=%E0%A4%A is not an article \(1\.\.31\)/],
+      ['?issue=%E0%A4%A', /^\?issue=%E0%A4%A is not a readable address, so it was ignored\.$/],
+      ['?issue=%#article=%', /^\?issue=% is not a readable address/],
+    ]) {
+      await tab.goto('about:blank');
+      await tab.goto(url + query);
+      await settle(tab);
+      assert.match(await text(tab, 'hint'), said, query);
+      assert.match(await text(tab, 'mirror'), /\(selected\)/, query);
+      assert.equal(await shown(tab, 'message'), false, query);
+      assert.doesNotMatch(await address(tab), /issue=|#/, query);
+    }
+    // Whatever else fails, uncaught, is said on the page.
+    await tab.evaluate(() => {
+      setTimeout(() => { throw new Error('an error on purpose'); });
+      Promise.reject(new Error('a rejection on purpose'));
+    });
+    await tab.waitFor(() => /on purpose/.test(
+        document.getElementById('message').textContent));
+    assert.match(await text(tab, 'message'), /^The page failed: .*on purpose/);
+    tab.errors.length = 0;
+  }, {blank: true}],
 };
 
 const offlineCases = {

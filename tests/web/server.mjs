@@ -7,7 +7,8 @@ import {createReadStream, readFileSync, statSync} from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 
-const kTypes = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+const kTypes = {'.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
+                '.wasm': 'application/wasm',
                 '.png': 'image/png', '.webmanifest': 'application/manifest+json'};
 
 export async function serveSite(folder) {
