@@ -6,14 +6,15 @@
 //   --native: the native build (zintal01.exe, tools/zintool).
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
-import {closeSync, mkdtempSync, openSync, readFileSync, rmSync, writeSync} from 'node:fs';
+import {appendFileSync, closeSync, cpSync, mkdtempSync, openSync, readFileSync, rmSync, writeFileSync,
+        writeSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
 import {fileURLToPath, pathToFileURL} from 'node:url';
 import {PNG} from 'pngjs';
 
 import {openBrowser} from './engines.mjs';
-import {serveSite} from './server.mjs';
+import {kPolicy, serveSite} from './server.mjs';
 
 const kSource = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const kWidth = 640, kHeight = 480, kIssueBytes = 145577;
@@ -398,6 +399,30 @@ const windowCases = {
                                               .getAttribute('aria-pressed')), 'false');
   }],
 
+  // The page under the strict policy the server sends (tests/web/server.mjs, as
+  // docs/hosting.md asks): nothing it does is refused, and a refusal would be seen.
+  StrictPolicy: [async (tab, {url}) => {
+    const response = await fetch(url);
+    assert.equal(response.headers.get('Content-Security-Policy'), kPolicy);
+    await settle(tab);
+    await pressAndSettle(tab, 'Enter');
+    await tab.page.click('#text');
+    await tab.page.click('#save');
+    await pressAndSettle(tab, 'Escape');
+    await tab.waitFor(() => navigator.serviceWorker.ready.then(() => true));
+    assert.deepEqual(tab.errors, [], 'policy violations');
+    await tab.evaluate(() => {
+      const script = document.createElement('script');
+      script.textContent = 'window.inline = true';
+      document.body.append(script);
+    });
+    await tab.waitFor(() => true);
+    await sleep(200);
+    assert.equal(await tab.evaluate(() => window.inline), undefined);
+    assert.match(tab.errors.join('\n'), /Content Security Policy/);
+    tab.errors.length = 0;
+  }, {context: {acceptDownloads: true}}],
+
   // An address part that names no article, or cannot be decoded at all, is ignored and the
   // hint says so; the built-in issue opens as without it.
   BadAddresses: [async (tab, {url}) => {
@@ -445,6 +470,43 @@ const offlineCases = {
     }
     await tab.context.setOffline(false);
   }],
+
+  // Two builds served under year-long immutable headers, one after the other at one address:
+  // the new build's cache holds the new build's bytes only, though the browser's HTTP cache
+  // still holds the old ones.
+  TwoBuilds: [async (tab, {site, scratch}) => {
+    const next = path.join(scratch, 'next-build');
+    cpSync(site, next, {recursive: true});
+    const kMark = '\n// the next build\n';
+    for (const name of ['reader.js', 'zintal.js', 'reader.css']) appendFileSync(path.join(next, name), kMark);
+    const worker = readFileSync(path.join(next, 'sw.js'), 'utf8');
+    const build = worker.match(/const kBuild = '([0-9a-f]+)'/)[1];
+    writeFileSync(path.join(next, 'sw.js'), worker.replace(`'${build}'`, `'${build}next'`));
+    const server = await serveSite(site, {immutable: true});
+    try {
+      await tab.goto(server.url);
+      await settle(tab);
+      await tab.waitFor(() => navigator.serviceWorker.ready.then(() => true));
+      server.setFolder(next);
+      await tab.goto(server.url);
+      await settle(tab);
+      const name = `zintal-page-${build}next`;
+      await tab.waitFor(name => caches.has(name), name, 30000);
+      const kept = await tab.evaluate(async name => {
+        const cache = await caches.open(name);
+        const files = {};
+        for (const file of ['reader.js', 'zintal.js', 'reader.css']) {
+          files[file] = await (await cache.match(file)).text();
+        }
+        return files;
+      }, name);
+      for (const [file, text] of Object.entries(kept)) {
+        assert.ok(text.endsWith(kMark), `${file} in the new cache is the old build's`);
+      }
+    } finally {
+      await server.stop();
+    }
+  }, {blank: true}],
 
   FromDisk: [async (tab, {site}) => {
     await tab.goto(pathToFileURL(path.join(site, 'index.html')).href);
