@@ -131,6 +131,17 @@ async function screenShare(tab) {
   return Math.max(b.width / space.width, b.height / space.height);
 }
 
+// axe-core's findings on the page as it stands, target sizes included, as "rule: element" lines.
+const kAxe = readFileSync(path.join(path.dirname(fileURLToPath(import.meta.url)),
+                                    'node_modules/axe-core/axe.min.js'), 'utf8');
+async function accessibilityViolations(tab) {
+  await tab.evaluate(kAxe);
+  return tab.evaluate(async () => {
+    const results = await axe.run(document, {rules: {'target-size': {enabled: true}}});
+    return results.violations.flatMap(v => v.nodes.map(n => `${v.id}: ${n.target.join(' ')}`));
+  });
+}
+
 // Each case: [run(tab, context), page options]; options.query is added to the site's address,
 // options.context goes to the browser (Chromium), options.viewport to any engine.
 const readerCases = {
@@ -299,6 +310,19 @@ const phoneCases = {
         document.getElementById('mirror').textContent));
   }, {context: kPhone}],
 
+  // On a phone with the on-screen keys shown, in either orientation: no accessibility
+  // violation, the keys and the toolbar clear of the notch and the home indicator.
+  PhoneAccessibility: [async tab => {
+    await settle(tab);
+    assert.equal(await shown(tab, 'keys'), true);
+    assert.deepEqual(await accessibilityViolations(tab), []);
+    await tab.page.setViewportSize({width: 844, height: 390});
+    await sleep(200);
+    assert.deepEqual(await accessibilityViolations(tab), []);
+    const padding = await tab.evaluate(() => getComputedStyle(document.body).paddingLeft);
+    assert.equal(padding, '0px', 'no safe area without a notch');
+  }, {context: kPhone}],
+
   // A swipe is a gesture, not a pointer move: the bar stays where the keys put it.
   SwipeLeavesTheBar: [async tab => {
     await settle(tab);
@@ -398,6 +422,16 @@ const windowCases = {
     assert.equal(await tab.evaluate(() => document.getElementById('text')
                                               .getAttribute('aria-pressed')), 'false');
   }],
+
+  // On a desktop once the contents page is up: no accessibility violation, target sizes
+  // included; so too with the text beside the screen.
+  Accessibility: [async tab => {
+    await settle(tab);
+    assert.deepEqual(await accessibilityViolations(tab), []);
+    await tab.page.click('#text');
+    await settle(tab);
+    assert.deepEqual(await accessibilityViolations(tab), []);
+  }, {context: {viewport: {width: 1280, height: 800}}}],
 
   // The page under the strict policy the server sends (tests/web/server.mjs, as
   // docs/hosting.md asks): nothing it does is refused, and a refusal would be seen.
