@@ -50,7 +50,11 @@ cp "$page"/src/*.js "$out/wasm/constants.js" "$out/page-src/"
   --legal-comments=none --log-level=warning --outfile="$site/reader.js"
 cp "$page/index.html" "$page/reader.css" "$site/"
 cp "$page/manifest.webmanifest" "$site/"
-cp "$out/wasm/zintal.js" "$out/wasm/zintal.wasm" "$site/"
+# The program's script: emscripten's glue, minified inside a function of its own (its names
+# then are local and shortened), reading the page's Module as the glue expects.
+{ echo '(function(){var Module=window.Module;'; cat "$out/wasm/zintal.js"; echo '})();'; } |
+  "$esbuild" --minify --loader=js --legal-comments=none --log-level=warning >"$site/zintal.js"
+cp "$out/wasm/zintal.wasm" "$site/"
 reader_bytes=$(stat -c %s "$native/zintal-reader")
 tail -c +$((reader_bytes + 1)) "$native/zintal01.exe" >"$site/zintal01.dat"
 

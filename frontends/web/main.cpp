@@ -1,7 +1,5 @@
 // The reader in a web page: the program on the emulated PC, run again for every issue the page
 // is given.
-#include <sys/stat.h>
-
 #include <exception>
 #include <memory>
 #include <string>
@@ -23,10 +21,9 @@ const std::string kIssuePath = std::string(kIssueFolder) + "/" + std::string(kCo
 // What the page adds below the program's words when the issue's file was cut short.
 std::string WhyTheRunEnded(int exitCode) {
   if (exitCode != platform::dos_error::kReadPastEnd) return {};
-  struct stat file {};
-  if (stat(kIssuePath.c_str(), &file) != 0 || file.st_size >= kDataBytes) return {};
-  return frontend::ShortIssueLine(frontend::page::IssueName(),
-                                  static_cast<uintmax_t>(file.st_size));
+  const double size = frontend::page::IssueBytes();
+  if (size >= kDataBytes) return {};
+  return frontend::ShortIssueLine(frontend::page::IssueName(), static_cast<uintmax_t>(size));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@ EM_ASYNC_JS(void, page_await_input, (), { await Module.page.awaitInput(); });
 EM_ASYNC_JS(void, page_await_issue, (const char* path), {
   await Module.page.awaitIssue(UTF8ToString(path));
 });
+EM_JS(double, page_issue_bytes, (), { return Module.page.issueBytes(); });
 EM_JS(void, page_issue_name, (char* name, int size), {
   stringToUTF8(Module.page.issueName(), name, size);
 });
@@ -55,6 +56,9 @@ void AwaitInput() {
 
 void AwaitIssue(const std::string& path) {
   page_await_issue(path.c_str());
+}
+double IssueBytes() {
+  return page_issue_bytes();
 }
 std::string IssueName() {
   char name[1024] = {};

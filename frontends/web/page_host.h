@@ -26,8 +26,10 @@ void Sleep(double ms);
 void AwaitInput();
 // Suspends until the page has an issue, then has it written to the file `path`.
 void AwaitIssue(const std::string& path);
-// What the page calls the issue it gave last (its file's name, or its address's).
+// What the page calls the issue it gave last (its file's name, or its address's), and how
+// many bytes it gave of it.
 std::string IssueName();
+double IssueBytes();
 Event NextEvent();
 
 // Rows first..first+count-1 of the 640x480 frame are new: `rows` holds them, one after the

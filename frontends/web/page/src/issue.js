@@ -140,6 +140,7 @@ export function issues({showMessage, started, chosen}) {
     again: () => lastIssue && read(lastIssue),
     hasIssue: () => Boolean(lastIssue),
     issueName: () => issueName,
+    issueBytes: () => lastIssue ? lastIssue.length : 0,
     fromDevice: () => fromDevice,
   };
 }

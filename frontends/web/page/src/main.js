@@ -37,6 +37,7 @@ const page = {
   now, sleep, awaitInput, waitingFor, nextEvent, firstFrame,
   awaitIssue: issue.awaitIssue,
   issueName: issue.issueName,
+  issueBytes: issue.issueBytes,
   read: issue.read,
   present: presenter(canvas),
   setText: text => mirror.textContent = text || '(a picture without text)',
