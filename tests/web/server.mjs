@@ -18,7 +18,6 @@ const kTypes = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '
                 '.png': 'image/png', '.webmanifest': 'application/manifest+json'};
 
 export async function serveSite(folder, {immutable = false} = {}) {
-  const issue = readFileSync(path.join(folder, 'zintal01.dat'));
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://127.0.0.1');
     response.setHeader('Content-Security-Policy', kPolicy);
@@ -30,6 +29,7 @@ export async function serveSite(folder, {immutable = false} = {}) {
       return response.end();
     }
     if (url.pathname === '/large.exe') {
+      const issue = readFileSync(path.join(folder, 'zintal01.dat'));
       const total = Number(url.searchParams.get('mib')) * 1048576;
       const headers = {'Content-Type': 'application/octet-stream'};
       if (!url.searchParams.has('chunked')) headers['Content-Length'] = String(total);
