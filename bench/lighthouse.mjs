@@ -7,9 +7,9 @@
 //   `zintool site` wrote. Lighthouse 12.2.3 needs Node 20 and is not vendored (146 packages):
 //   the first run installs it with npm into ~/.cache/zintal-lighthouse. Against a newer
 //   Chromium a few of its diagnostics fail ("frame_sequence"); the scores are still computed.
-import {execFileSync} from 'node:child_process';
-import {existsSync, mkdirSync, readdirSync} from 'node:fs';
-import {homedir} from 'node:os';
+import {execFileSync, spawn} from 'node:child_process';
+import {existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync} from 'node:fs';
+import {homedir, tmpdir} from 'node:os';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
 
@@ -31,14 +31,21 @@ if (!existsSync(lighthouse)) {
 }
 
 const kCategories = ['performance', 'accessibility', 'best-practices', 'seo'];
-function audit(url, desktop) {
-  const out = execFileSync(lighthouse, [
-    url, '--output=json', '--output-path=stdout', '--quiet',
+async function audit(url, desktop) {
+  // Lighthouse may exit with an error for a diagnostic it could not compute: the report counts.
+  const output = path.join(mkdtempSync(path.join(tmpdir(), 'zintal-lighthouse-')), 'report.json');
+  // Run beside this process's own event loop, which serves the pages.
+  const run = spawn(lighthouse, [
+    url, '--output=json', `--output-path=${output}`, '--quiet',
     `--only-categories=${kCategories.join(',')}`,
     '--chrome-flags=--headless=new --no-sandbox --disable-gpu',
     ...(desktop ? ['--preset=desktop'] : []),
   ], {env: {...process.env, CHROME_PATH: process.env.ZINTAL_CHROMIUM || '/usr/bin/chromium'},
-      maxBuffer: 256 * 1048576, stdio: ['ignore', 'pipe', 'ignore']});
+      stdio: 'ignore', timeout: 300000});
+  await new Promise(resolve => run.on('close', resolve));
+  if (!existsSync(output)) throw new Error(`Lighthouse wrote no report for ${url}`);
+  const out = readFileSync(output, 'utf8');
+  rmSync(path.dirname(output), {recursive: true, force: true});
   const report = JSON.parse(out);
   const failed = Object.values(report.audits)
       .filter(a => a.score !== null && a.score < 1 && a.scoreDisplayMode === 'binary')
@@ -58,7 +65,7 @@ console.log(`Lighthouse ${kVersion}: ${kCategories.join(', ')}`);
 try {
   for (const [name, url] of pages) {
     for (const desktop of [false, true]) {
-      const {scores, failed} = audit(url, desktop);
+      const {scores, failed} = await audit(url, desktop);
       console.log(`${`${name}, ${desktop ? 'desktop' : 'mobile'}`.padEnd(26)} ${scores.join(' / ')}` +
                   (failed.length ? `   (not passed: ${failed.join(', ')})` : ''));
     }
