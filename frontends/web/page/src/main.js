@@ -17,7 +17,8 @@ const $ = id => document.getElementById(id);
 const canvas = $('screen'), stage = $('stage'), view = $('view'), mirror = $('mirror');
 const keys = $('keys'), hint = $('hint');
 
-const fit = layOut({stage, view, canvas, mirror, keys});
+// First what the first frame waits for: the issue, the address it follows and the program
+// (its code compiles while its script loads and the issue downloads); the controls after.
 const issue = issues({
   showMessage,
   started: () => place.reset(),
@@ -28,11 +29,6 @@ const issue = issues({
   }),
 });
 const place = followAddress({hint, issueName: issue.issueName});
-listenToKeys(() => toggleFullscreen(canvas));
-const showKeys = listenToToolbar({canvas, mirror, keys, hint, fit, openFile: issue.openFile,
-                                  again: issue.again});
-listenToPointer({canvas, stage, view, where: place.where, touched: showKeys});
-
 const page = {
   now, sleep, awaitInput, waitingFor, nextEvent, firstFrame,
   awaitIssue: issue.awaitIssue,
@@ -47,14 +43,8 @@ const page = {
     if (issue.hasIssue()) $('again').focus();
   },
 };
-
-// The program's code compiles while its script loads and the issue downloads; the service
-// worker starts once the first frame is out, so its copying never delays that frame.
-if (location.protocol === 'file:') {
-  showMessage('This page must be served by a web server, not opened from disk: run ' +
-              'scripts/web.sh serve, or start any static web server in this folder ' +
-              '(python3 -m http.server, say) and open the address it gives.');
-} else {
+const served = location.protocol !== 'file:';
+if (served) {
   window.Module = {
     page,
     instantiateWasm: loadProgram(showMessage),
@@ -63,8 +53,22 @@ if (location.protocol === 'file:') {
   };
   const asked = issueAsked(hint);
   issue.fetchIssue(asked || defaultIssue(), asked ? '' : kIssueName);
+} else {
+  showMessage('This page must be served by a web server, not opened from disk: run ' +
+              'scripts/web.sh serve, or start any static web server in this folder ' +
+              '(python3 -m http.server, say) and open the address it gives.');
+}
+
+const fit = layOut({stage, view, canvas, mirror, keys});
+listenToKeys(() => toggleFullscreen(canvas));
+const showKeys = listenToToolbar({canvas, mirror, keys, hint, fit, openFile: issue.openFile,
+                                  again: issue.again});
+listenToPointer({canvas, stage, view, where: place.where, touched: showKeys});
+// The service worker starts once the first frame is out, so its copying never delays that
+// frame; an issue that does not open must not keep the page from working offline.
+if (served) {
   const loaded = new Promise(resolve => window.addEventListener('load', resolve));
-  const kNoFrameMs = 3000;  // an issue that does not open must not keep the page from working offline
+  const kNoFrameMs = 3000;
   Promise.all([loaded, Promise.race([shown, new Promise(r => setTimeout(r, kNoFrameMs))])])
       .then(startServiceWorker);
 }
