@@ -172,7 +172,7 @@ const empty = await serve(emptyFolder);
     return mib;
   };
   const emptyRuns = [], installableRuns = [], readerRuns = [];
-  for (let run = 0; run < 3; ++run) {
+  for (let run = 0; run < 5; ++run) {
     emptyRuns.push(await rss(empty.url));
     installableRuns.push(await rss(`${empty.url}installable/`));
     readerRuns.push(await rss(server.url));
@@ -181,8 +181,6 @@ const empty = await serve(emptyFolder);
   results.installableMiB = median(installableRuns);
   results.readerMiB = median(readerRuns);
   results.readerMiBRuns = readerRuns;
-  empty.stop();
-  rmSync(emptyFolder, {recursive: true, force: true});
 
   const {browser, close} = await launch();
   const page = await browser.newPage();
@@ -225,20 +223,25 @@ const empty = await serve(emptyFolder);
   results.fadeSeconds = (fade[fade.length - 1] - fade[0]) / 1000 * 64 / (fade.length - 1);
   await close();
 }
-// Every engine: the first frame (median of three fresh profiles) and the CPU of all of the
-// browser's processes over 10 s while the contents page waits.
+// Every engine: the first frame and an empty canvas page's, in turn (medians of five fresh
+// profiles each), and the CPU of all of the browser's processes over 10 s while the contents
+// page waits.
 results.engines = {};
 for (const engine of chromiumOnly ? [] : kEngines) {
   let browser;
   try {
     browser = await openBrowser(engine);
-    const times = [], litTimes = [];
-    for (let run = 0; run < 3; ++run) {
-      const tab = await browser.newTab(server.url);
+    const times = [], litTimes = [], floorTimes = [];
+    for (let run = 0; run < 5; ++run) {
+      let tab = await browser.newTab(server.url);
       await tab.waitFor(() => window.Module?.page?.firstFrame.lit >= 0, null, 30000);
       const {any, lit} = await tab.evaluate(() => Module.page.firstFrame);
       times.push(any);
       litTimes.push(lit);
+      await tab.close();
+      tab = await browser.newTab(empty.url);
+      await tab.waitFor(() => window.firstFrame >= 0, null, 30000);
+      floorTimes.push(await tab.evaluate(() => window.firstFrame));
       await tab.close();
     }
     // CPU over 10 s with the reader waiting on its contents page: of the page's own process
@@ -272,7 +275,7 @@ for (const engine of chromiumOnly ? [] : kEngines) {
     const emptyCpu = (await cpuOver10s(pageProcess)).all;
     await tab.close();
     results.engines[engine] = {firstFrameMs: median(times), runs: times, litMs: median(litTimes),
-                               cpu, emptyCpu};
+                               floorMs: median(floorTimes), floorRuns: floorTimes, cpu, emptyCpu};
   } catch (e) {
     results.engines[engine] = {skipped: e.message.split('\n')[0]};
   } finally {
@@ -280,16 +283,19 @@ for (const engine of chromiumOnly ? [] : kEngines) {
   }
 }
 server.stop();
+empty.stop();
+rmSync(emptyFolder, {recursive: true, force: true});
 
 const line = (what, value, target) => console.log(`${what.padEnd(48)} ${value.padEnd(18)} ${target}`);
 console.log('page weight:', results.weight.map(([n, b]) => `${n} ${b}`).join(', '));
-line('page weight before the issue (bytes)', String(results.weightBytes), '<= 250,000');
+line('page weight before the issue (bytes)', String(results.weightBytes), '<= 220,000');
 const runs = times => times.map(t => t.toFixed(0)).join(' ');
 const spread = times => `${Math.min(...times).toFixed(0)}-${Math.max(...times).toFixed(0)}`;
 const steps = results.steps;
+const emptyFirst = median(results.emptyFirstFrameRuns);
 line('navigation to the intro\'s first frame (ms)', median(steps.any).toFixed(0),
-     `<= 150   (runs: ${runs(steps.any)}; floor, an empty canvas page: ` +
-     `${median(results.emptyFirstFrameRuns).toFixed(0)}, runs: ${runs(results.emptyFirstFrameRuns)})`);
+     `<= floor + 50 = ${(emptyFirst + 50).toFixed(0)}   (runs: ${runs(steps.any)}; floor, an ` +
+     `empty canvas page: ${emptyFirst.toFixed(0)}, runs: ${runs(results.emptyFirstFrameRuns)})`);
 line('  its first lit frame (ms)', median(steps.lit).toFixed(0), `(runs: ${runs(steps.lit)})`);
 line('  steps: HTML in hand, program ready, issue in hand (ms)',
      ['html', 'ready', 'issue'].map(step => median(steps[step]).toFixed(0)).join(', '),
@@ -297,8 +303,8 @@ line('  steps: HTML in hand, program ready, issue in hand (ms)',
 line('renderer CPU while the contents page waits', `${results.rendererCpu.toFixed(2)} %`,
      `< 0.5 %  (all browser processes: ${results.browserCpu.toFixed(2)} %)`);
 line('renderer RSS above an empty canvas page\'s (MiB)', (results.readerMiB - results.emptyMiB).toFixed(1),
-     `<= 20    (${results.readerMiB.toFixed(1)} vs ${results.emptyMiB.toFixed(1)}; ` +
-     `reader runs: ${results.readerMiBRuns.map(m => m.toFixed(1)).join(' ')})`);
+     `<= 20    (${results.readerMiB.toFixed(1)} vs ${results.emptyMiB.toFixed(1)}; medians of ` +
+     `5 in turn; reader runs: ${results.readerMiBRuns.map(m => m.toFixed(1)).join(' ')})`);
 line('  above it with a line of text and a service worker',
      (results.readerMiB - results.installableMiB).toFixed(1),
      `(that floor: ${results.installableMiB.toFixed(1)} MiB)`);
@@ -310,7 +316,8 @@ for (const [engine, r] of Object.entries(results.engines)) {
     continue;
   }
   line(`${engine}: first frame (ms)`, r.firstFrameMs.toFixed(0),
-       `<= 300   (runs: ${runs(r.runs)}; the first lit frame: ${r.litMs.toFixed(0)})`);
+       `(runs: ${runs(r.runs)}; the first lit frame: ${r.litMs.toFixed(0)}; an empty canvas ` +
+       `page: ${r.floorMs.toFixed(0)}, runs: ${runs(r.floorRuns)})`);
   line(`${engine}: CPU while waiting, the page's process`, `${r.cpu.page.toFixed(2)} %`,
        `< 0.5 %  (all its processes: ${r.cpu.all.toFixed(2)} %; ` +
        `with an empty page: ${r.emptyCpu.toFixed(2)} %)`);

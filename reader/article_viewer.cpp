@@ -4,6 +4,7 @@
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "reader/pointer_places.h"
+#include "reader/shown_place.h"
 #include "reader/text_block.h"
 #include "screen/furniture.h"
 #include "screen/palette.h"
@@ -72,6 +73,7 @@ void ShowArticle(uint16_t& entry) {
       page = 1;
       entering = false;
     }
+    shownPlace = {entry, page, 0};
     ShowArticlePage(block, page);
 
     InputPoll poll;

@@ -8,6 +8,7 @@
 #include "platform/run_time.h"
 #include "reader/article_viewer.h"
 #include "reader/pointer_places.h"
+#include "reader/shown_place.h"
 #include "reader/text_block.h"
 #include "screen/furniture.h"
 #include "screen/glyphs.h"
@@ -45,6 +46,7 @@ void CheckEntryCount(uint32_t entries) {
 }
 
 void ShowContentsPage(TextBlock block, uint16_t page, uint16_t selected) {
+  shownPlace = {0, page, selected};
   if (mousePresent) HideMouse();
   FadeTextColour(TextFade::kOut);
   DrawPageIndicator(page, contentsPageCount);
@@ -65,6 +67,7 @@ void MoveBar(uint16_t& selected, int step, uint8_t code, uint8_t key, uint16_t x
   if (mousePresent) HideMouse();
   ToggleHighlightBar(BarRow(selected));
   selected = static_cast<uint16_t>(selected + step);
+  shownPlace.selected = selected;
   ToggleHighlightBar(BarRow(selected));
   if (mousePresent && code == key && y >= kPointerTop && y <= kPointerBottom) {
     SetMousePosition(x, static_cast<uint16_t>(BarRow(selected) + 8));

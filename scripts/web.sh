@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the reader for the web into build-web/site/: index.html (with reader.js in it), zintal.js,
+# Builds the reader for the web into build-web/site/: index.html, its script reader.js (the
+# modules of frontends/web/page/src/ bundled) and style reader.css, zintal.js,
 # zintal.wasm, the built-in issue (zintal01.dat: the native build's zintal01.exe without
 # the reader in front of it, the issue's data alone), the web app manifest, its icons (from the program's icon) and the service
 # worker sw.js, which names this build by its files' digest. `scripts/web.sh serve [PORT]`
@@ -33,18 +34,25 @@ cmake --build "$out/wasm" -j"$jobs"
 # The site.
 page="$root/frontends/web/page"
 site="$out/site"
-# The page with its script inside it: one request less before the program can start.
-python3 - "$page/index.html" "$page/reader.js" "$site/index.html" <<'EOF'
-import sys
-page, script = (open(name, encoding='utf-8').read() for name in sys.argv[1:3])
-tag = '<script src="reader.js"></script>'
-if page.count(tag) != 1 or '</script' in script:
-    sys.exit('web.sh: index.html must load reader.js once, and reader.js hold no </script')
-open(sys.argv[3], 'w', encoding='utf-8').write(page.replace(tag, '<script>\n' + script + '</script>'))
-EOF
-rm -f "$site/reader.js"
+# The page's script: its modules (page/src/) and the build's module of the C++ side's facts
+# (constants.js), bundled into one file with esbuild (a tests/web package, as locked: its
+# tarball is in tests/web/vendor/, so this needs no registry).
+esbuild="$root/tests/web/node_modules/@esbuild/linux-x64/bin/esbuild"
+if [ ! -x "$esbuild" ] || [ "$root/tests/web/package-lock.json" -nt "$root/tests/web/node_modules" ]; then
+  (cd "$root/tests/web" && npm ci --no-audit --no-fund --offline >/dev/null)
+fi
+rm -rf "$out/page-src"
+mkdir -p "$out/page-src"
+cp "$page"/src/*.js "$out/wasm/constants.js" "$out/page-src/"
+"$esbuild" "$out/page-src/main.js" --bundle --format=iife --target=es2020 --minify \
+  --legal-comments=none --log-level=warning --outfile="$site/reader.js"
+cp "$page/index.html" "$page/reader.css" "$site/"
 cp "$page/manifest.webmanifest" "$site/"
-cp "$out/wasm/zintal.js" "$out/wasm/zintal.wasm" "$site/"
+# The program's script: emscripten's glue, minified inside a function of its own (its names
+# then are local and shortened), reading the page's Module as the glue expects.
+{ echo '(function(){var Module=window.Module;'; cat "$out/wasm/zintal.js"; echo '})();'; } |
+  "$esbuild" --minify --loader=js --legal-comments=none --log-level=warning >"$site/zintal.js"
+cp "$out/wasm/zintal.wasm" "$site/"
 reader_bytes=$(stat -c %s "$native/zintal-reader")
 tail -c +$((reader_bytes + 1)) "$native/zintal01.exe" >"$site/zintal01.dat"
 
@@ -59,7 +67,7 @@ convert "$icon" -filter point -resize 320x320 -background "$(convert "$icon" -fo
   -gravity center -extent 512x512 -strip "$site/icon-maskable.png"
 
 # The service worker: one cache per build, named by the digest of what it keeps.
-files=(index.html zintal.js zintal.wasm zintal01.dat manifest.webmanifest
+files=(index.html reader.js reader.css zintal.js zintal.wasm zintal01.dat manifest.webmanifest
        icon-64.png icon-192.png icon-512.png icon-maskable.png)
 build="$(cd "$site" && cat "${files[@]}" | sha256sum | cut -c1-16)"
 list="'./'$(printf ", '%s'" "${files[@]}")"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "reader/contents_page.h"
+#include "reader/shown_place.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -138,6 +139,33 @@ TEST(Contents, PageTurnsSelectTheFirstEntryAndPlaceThePointer) {
   Harness back;
   back.Run(Join({Tap(kRight), Tap(kLeft)}));
   EXPECT_EQ(ScreenLine(back, 8, 1), " Entry 1");
+}
+
+// What the program notes of its place as it goes (the page tells its host from it).
+TEST(Contents, TheShownPlaceFollowsTheReader) {
+  struct Case {
+    const char* name;
+    std::vector<ScriptEvent> script;
+    int article, page, selected;
+  };
+  IssueData twoPages = testing_support::DefaultIssue();
+  testing_support::SetBlock(twoPages, 20, testing_support::ArticleText(20, 41));
+  const Case cases[] = {
+      {"the first page", Tap(kLeft), 0, 1, 1},
+      {"Down", Tap(kDown), 0, 1, 2},
+      {"Right", Tap(kRight), 0, 2, 20},
+      {"Down Enter", Join({Tap(kDown), Tap(kEnter)}), 2, 1, 0},
+      {"the next article", Join({Tap(kEnter), Tap(kDown)}), 2, 1, 0},
+      {"an article's second page", Join({Tap(kRight), Tap(kEnter), Tap(kRight)}), 20, 2, 0},
+      {"back from article 20", Join({Tap(kRight), Tap(kEnter), Tap(kEnter)}), 0, 2, 20},
+  };
+  for (const Case& c : cases) {
+    Harness h(twoPages, Quiet());
+    h.Run(c.script);
+    EXPECT_EQ(shownPlace.article, c.article) << c.name;
+    EXPECT_EQ(shownPlace.page, c.page) << c.name;
+    EXPECT_EQ(shownPlace.selected, c.selected) << c.name;
+  }
 }
 
 TEST(Contents, NoTurnBeforeTheFirstOrAfterTheLastPage) {

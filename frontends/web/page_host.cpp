@@ -2,12 +2,18 @@
 
 #include <emscripten.h>
 
+#include <vector>
+
 // clang-format off
 EM_JS(double, page_now_ms, (), { return Module.page.now(); });
 EM_ASYNC_JS(void, page_sleep, (double ms), { await Module.page.sleep(ms); });
 EM_ASYNC_JS(void, page_await_input, (), { await Module.page.awaitInput(); });
-EM_ASYNC_JS(void, page_await_issue, (char* folder, int size), {
-  stringToUTF8(await Module.page.awaitIssue(), folder, size);
+EM_ASYNC_JS(void, page_await_issue, (const char* path), {
+  await Module.page.awaitIssue(UTF8ToString(path));
+});
+EM_JS(double, page_issue_bytes, (), { return Module.page.issueBytes(); });
+EM_JS(void, page_issue_name, (char* name, int size), {
+  stringToUTF8(Module.page.issueName(), name, size);
 });
 EM_JS(int, page_next_event, (int* fields, char* code, int size), {
   const event = Module.page.nextEvent();
@@ -17,15 +23,19 @@ EM_JS(int, page_next_event, (int* fields, char* code, int size), {
   stringToUTF8(event.code || "", code, size);
   return event.kind;
 });
-EM_JS(void, page_set_reader_keys, (const char* codes), {
-  Module.page.setReaderKeys(UTF8ToString(codes));
-});
 EM_JS(void, page_present, (const uint32_t* rows, int first, int count, bool lit), {
   Module.page.present(new Uint8ClampedArray(HEAPU8.buffer, rows, count * 2560), first, count, lit);
 });
 EM_JS(void, page_set_text, (const char* text), { Module.page.setText(UTF8ToString(text)); });
-EM_JS(void, page_set_place, (int article, const char* detail), {
-  Module.page.setPlace(article, UTF8ToString(detail));
+EM_JS(void, page_set_place, (int article, int page, int pages, int selected, const int* entries,
+                            int count, const char* title), {
+  const ranges = [];
+  for (let i = 0; i < count; ++i) {
+    ranges.push([HEAP32[(entries >> 2) + 2 * i], HEAP32[(entries >> 2) + 2 * i + 1]]);
+  }
+  Module.page.setPlace(!page ? null
+      : article ? {article, page, pages, title: UTF8ToString(title)}
+      : {article: 0, page, pages, selected, entries: ranges});
 });
 EM_JS(void, page_ended, (int code, const char* console), {
   Module.page.ended(code, UTF8ToString(console));
@@ -44,10 +54,16 @@ void AwaitInput() {
   page_await_input();
 }
 
-std::string AwaitIssue() {
-  char folder[256] = {};
-  page_await_issue(folder, sizeof folder);
-  return folder;
+void AwaitIssue(const std::string& path) {
+  page_await_issue(path.c_str());
+}
+double IssueBytes() {
+  return page_issue_bytes();
+}
+std::string IssueName() {
+  char name[1024] = {};
+  page_issue_name(name, sizeof name);
+  return name;
 }
 
 Event NextEvent() {
@@ -61,17 +77,17 @@ Event NextEvent() {
   return event;
 }
 
-void SetReaderKeys(const std::string& codes) {
-  page_set_reader_keys(codes.c_str());
-}
 void Present(const uint32_t* rows, int first, int count, bool lit) {
   page_present(rows, first, count, lit);
 }
 void SetText(const std::string& utf8) {
   page_set_text(utf8.c_str());
 }
-void SetPlace(int article, const std::string& detail) {
-  page_set_place(article, detail.c_str());
+void SetPlace(const Place& place) {
+  std::vector<int> entries;
+  for (const auto& [first, last] : place.entries) entries.insert(entries.end(), {first, last});
+  page_set_place(place.article, place.page, place.pages, place.selected, entries.data(),
+                 static_cast<int>(place.entries.size()), place.title.c_str());
 }
 void Ended(int exitCode, const std::string& console) {
   page_ended(exitCode, console.c_str());

@@ -1,25 +1,27 @@
 #pragma once
-// Where the reader is, for the page's address and title: the article whose screen page is
-// shown, its title line, and the contents page's layout, read from the screen and the issue's
-// text blocks only (the program keeps its own state to itself).
+// Where the reader is, for the page's address and title, as the program keeps it
+// (reader/shown_place.h), with what its own tables say about that place: the contents pages'
+// entries, the article's page count and its title line. Read only; nothing is laid out again.
 #include <string>
-
-#include "platform/machine.h"
+#include <utility>
+#include <vector>
 
 namespace frontend {
 
-// A new run starts: its text blocks are not loaded yet (the last run's went with its machine).
-void ForgetTextBlocks();
+struct Place {
+  // Contents page `page` of `pages`, `selected` under the bar, each page's entries as
+  // (first, last) (0, 0 for a page without any); or article `article` at its screen page
+  // `page` of `pages`, headed `title` (its first line that is not blank, in UTF-8).
+  int article = 0;
+  int page = 0;  // 0: no place (the intro, or no text on the screen)
+  int pages = 0;
+  int selected = 0;
+  std::vector<std::pair<int, int>> entries;
+  std::string title;
+  bool operator==(const Place&) const = default;
+};
 
-// The article (1..31) whose screen page `screen` shows, or 0 when it shows none. Where pages
-// of several articles look the same, the one nearest `near` is taken.
-int ArticleOnScreen(const platform::ScreenView& screen, int near);
-
-// The article's first line that is not blank, without its outer spaces, in UTF-8.
-std::string ArticleTitle(int article);
-
-// The contents pages' entries as "FIRST-LAST" per page, separated by spaces ("1-15 16-31");
-// a page without entries is "0-0".
-std::string ContentsPageEntries();
+// The place the program has reached; no place while `textShown` is false.
+Place PlaceShown(bool textShown);
 
 }  // namespace frontend

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <span>
 
-#include "frontends/web/screen_place.h"
 #include "frontends/web/text_mirror.h"
 #include "platform/keyboard_keys.h"
 
@@ -17,24 +16,13 @@ constexpr double kShortestSleepMs = 1.0;
 
 }  // namespace
 
-WebFrontEnd::WebFrontEnd() {
-  std::string codes;
-  for (const platform::KeyboardKey& key : platform::kKeyboardKeys) {
-    if (key.webCode.empty()) continue;
-    if (!codes.empty()) codes += ' ';
-    codes += key.webCode;
-  }
-  page::SetReaderKeys(codes);
-}
-
 void WebFrontEnd::Attach(platform::Machine& machine) {
   machine_ = &machine;
   startMs_ = page::NowMs();
   fresh_ = true;
   textPlanes_ = ~0ull;
   text_.clear();
-  article_ = 0;
-  ForgetTextBlocks();
+  place_ = {};
 }
 
 uint64_t WebFrontEnd::HostTicks() {
@@ -66,6 +54,7 @@ void WebFrontEnd::RetraceStarted(uint64_t frame) {
 uint64_t WebFrontEnd::WaitForInput(uint64_t now) {
   Present();
   UpdateText();
+  UpdatePlace();
   // One event at a time: a key pressed and released at once is still seen down by a poll.
   if (!HandleNext()) {
     page::AwaitInput();
@@ -103,8 +92,13 @@ void WebFrontEnd::UpdateText() {
   if (text == text_) return;
   text_ = std::move(text);
   page::SetText(text_);
-  article_ = ArticleOnScreen(machine_->Screen(), article_);
-  page::SetPlace(article_, article_ ? ArticleTitle(article_) : ContentsPageEntries());
+}
+
+void WebFrontEnd::UpdatePlace() {
+  Place place = PlaceShown(!text_.empty());
+  if (place == place_) return;
+  place_ = std::move(place);
+  page::SetPlace(place_);
 }
 
 bool WebFrontEnd::HandleNext() {

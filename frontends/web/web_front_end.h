@@ -8,6 +8,7 @@
 #include <string>
 
 #include "frontends/web/page_host.h"
+#include "frontends/web/screen_place.h"
 #include "platform/front_end.h"
 #include "platform/machine.h"
 #include "platform/scan_out.h"
@@ -16,7 +17,6 @@ namespace frontend {
 
 class WebFrontEnd : public platform::FrontEnd {
  public:
-  WebFrontEnd();
   // A new run starts: the clock starts from zero and everything is shown afresh.
   void Attach(platform::Machine& machine) override;
 
@@ -25,9 +25,10 @@ class WebFrontEnd : public platform::FrontEnd {
   void RetraceStarted(uint64_t frame) override;
   uint64_t WaitForInput(uint64_t now) override;
 
-  // Shows what the screen shows now, and its text when the text changed.
+  // Shows what the screen shows now; its text and the reader's place when they changed.
   void Present();
   void UpdateText();
+  void UpdatePlace();
 
  private:
   // Passes one queued page event to the machine; false when none was queued.
@@ -45,7 +46,7 @@ class WebFrontEnd : public platform::FrontEnd {
   bool litShown_ = false;  // a frame with anything lit was shown since the page opened
   uint64_t textPlanes_ = ~0ull;
   std::string text_;
-  int article_ = 0;  // the article last seen on the screen, 0 for none
+  Place place_;  // the place last sent
 };
 
 }  // namespace frontend

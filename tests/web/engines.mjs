@@ -28,6 +28,11 @@ async function poll(tab, fn, arg, timeout = 20000) {
   }
 }
 
+// What the browser's console says about the Content-Security-Policy is an error of the page's.
+function policyViolation(text, errors) {
+  if (/Content[- ]Security[- ]Policy/i.test(text)) errors.push(text);
+}
+
 async function chromiumBrowser() {
   const {chromium} = await import('playwright-core');
   const browser = await chromium.launch({executablePath: kChromium,
@@ -39,6 +44,7 @@ async function chromiumBrowser() {
       const page = await context.newPage();
       const errors = [];
       page.on('pageerror', error => errors.push(error.message));
+      page.on('console', message => policyViolation(message.text(), errors));
       if (url) await page.goto(url, {waitUntil: 'commit'});
       const tab = {
         page, context, errors,
@@ -68,6 +74,7 @@ async function firefoxBrowser() {
       const page = await context.newPage();
       const errors = [];
       page.on('pageerror', error => errors.push(error.message));
+      page.on('console', message => policyViolation(message.text(), errors));
       if (options.viewport) await page.setViewport(options.viewport);
       let x0 = 0, y0 = 0;
       if (url) await page.goto(url, {waitUntil: 'domcontentloaded'});

@@ -6,14 +6,15 @@
 //   --native: the native build (zintal01.exe, tools/zintool).
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
-import {closeSync, mkdtempSync, openSync, readFileSync, rmSync, writeSync} from 'node:fs';
+import {appendFileSync, closeSync, cpSync, mkdtempSync, openSync, readFileSync, rmSync, writeFileSync,
+        writeSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
 import {fileURLToPath, pathToFileURL} from 'node:url';
 import {PNG} from 'pngjs';
 
 import {openBrowser} from './engines.mjs';
-import {serveSite} from './server.mjs';
+import {kPolicy, serveSite} from './server.mjs';
 
 const kSource = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const kWidth = 640, kHeight = 480, kIssueBytes = 145577;
@@ -130,6 +131,17 @@ async function screenShare(tab) {
   return Math.max(b.width / space.width, b.height / space.height);
 }
 
+// axe-core's findings on the page as it stands, target sizes included, as "rule: element" lines.
+const kAxe = readFileSync(path.join(path.dirname(fileURLToPath(import.meta.url)),
+                                    'node_modules/axe-core/axe.min.js'), 'utf8');
+async function accessibilityViolations(tab) {
+  await tab.evaluate(kAxe);
+  return tab.evaluate(async () => {
+    const results = await axe.run(document, {rules: {'target-size': {enabled: true}}});
+    return results.violations.flatMap(v => v.nodes.map(n => `${v.id}: ${n.target.join(' ')}`));
+  });
+}
+
 // Each case: [run(tab, context), page options]; options.query is added to the site's address,
 // options.context goes to the browser (Chromium), options.viewport to any engine.
 const readerCases = {
@@ -228,6 +240,36 @@ const readerCases = {
     assert.equal(await tab.evaluate(() => document.title), 'zintal01.dat — zintal reader');
     assert.equal(await tab.evaluate(() => history.length), entries, 'no history entries added');
   }, {query: '?issue=zintal01.dat#article=5'}],
+
+  // The address followed back: a fragment changed while the page is open opens that article
+  // with the reader's keys, across the contents pages; one out of range is ignored with the
+  // hint; no fragment goes back to the contents.
+  AddressFollowedBack: [async tab => {
+    const firstLine = n => readFileSync(
+        path.join(kSource, `content/articles/${String(n).padStart(2, '0')}.txt`), 'utf8').split('\n')[0];
+    const reached = async n => {
+      await tab.waitFor(n => location.hash === `#article=${n}` && document.getElementById('mirror')
+          .textContent.startsWith(document.title.split(' — ')[0]), n);
+      await settle(tab);
+      assert.equal((await text(tab, 'mirror')).split('\n')[0], firstLine(n), `article ${n}`);
+      assert.equal(await tab.evaluate(() => document.title.split(' — ')[0]), firstLine(n));
+    };
+    await reached(2);
+    for (const n of [1, 25, 16, 15]) {
+      await tab.evaluate(n => location.hash = `#article=${n}`, n);
+      await reached(n);
+    }
+    await tab.evaluate(() => location.hash = '#article=40');
+    await tab.waitFor(() => /#article=40 is not an article/.test(document.getElementById('hint').textContent));
+    await settle(tab);
+    assert.match(await address(tab), /#article=15$/);
+    assert.equal((await text(tab, 'mirror')).split('\n')[0], firstLine(15));
+    await tab.evaluate(() => location.hash = '');
+    await tab.waitFor(() => / \(selected\)$/m.test(document.getElementById('mirror').textContent));
+    await settle(tab);
+    assert.doesNotMatch(await address(tab), /#/);
+    assert.equal(await tab.evaluate(() => document.title), 'zintal01.dat — zintal reader');
+  }, {query: '?issue=zintal01.dat#article=2'}],
 };
 
 const phoneCases = {
@@ -268,6 +310,39 @@ const phoneCases = {
         document.getElementById('mirror').textContent));
   }, {context: kPhone}],
 
+  // On a phone with the on-screen keys shown, in either orientation: no accessibility
+  // violation, the keys and the toolbar clear of the notch and the home indicator.
+  PhoneAccessibility: [async tab => {
+    await settle(tab);
+    assert.equal(await shown(tab, 'keys'), true);
+    assert.deepEqual(await accessibilityViolations(tab), []);
+    await tab.page.setViewportSize({width: 844, height: 390});
+    await sleep(200);
+    assert.deepEqual(await accessibilityViolations(tab), []);
+    const padding = await tab.evaluate(() => getComputedStyle(document.body).paddingLeft);
+    assert.equal(padding, '0px', 'no safe area without a notch');
+  }, {context: kPhone}],
+
+  // A swipe is a gesture, not a pointer move: the bar stays where the keys put it.
+  SwipeLeavesTheBar: [async tab => {
+    await settle(tab);
+    const first = await text(tab, 'mirror');
+    await pressAndSettle(tab, 'ArrowRight');
+    const turned = await text(tab, 'mirror');
+    await pressAndSettle(tab, 'ArrowLeft');
+    // Upright on the contents page: nothing; sideways from entry 5's row: the page turns, with
+    // its first entry selected.
+    await swipe(tab, await screenPoint(tab, 320, 260), await screenPoint(tab, 330, 420));
+    await sleep(300);
+    await settle(tab);
+    assert.equal(await text(tab, 'mirror'), first);
+    await swipe(tab, await screenPoint(tab, 500, 260), await screenPoint(tab, 150, 270));
+    await tab.waitFor(first => document.getElementById('mirror').textContent !== first, first);
+    await sleep(300);
+    await settle(tab);
+    assert.equal(await text(tab, 'mirror'), turned);
+  }, {context: kPhone}],
+
   PhoneLandscape: [async tab => {
     await settle(tab);
     const screen = await box(tab, '#screen'), stage = await box(tab, '#stage');
@@ -300,6 +375,7 @@ const phoneCases = {
 // Desktop windows: the screen fills the space, and the text never cuts it.
 const windowCases = {
   Windows: [async tab => {
+    await settle(tab);
     // Whole multiples where they fill 85 % of the space, else all of it.
     for (const [width, height, least] of [[1366, 768, 0.9], [1280, 800, 0.9], [1920, 1080, 0.9],
                                           [800, 600, 0.85]]) {
@@ -347,11 +423,68 @@ const windowCases = {
                                               .getAttribute('aria-pressed')), 'false');
   }],
 
-  BadArticleAddress: [async tab => {
+  // On a desktop once the contents page is up: no accessibility violation, target sizes
+  // included; so too with the text beside the screen.
+  Accessibility: [async tab => {
     await settle(tab);
-    assert.match(await text(tab, 'hint'), /#article=32 is not an article \(1\.\.31\)/);
-    assert.match(await text(tab, 'mirror'), /\(selected\)/);
-  }, {query: '#article=32'}],
+    assert.deepEqual(await accessibilityViolations(tab), []);
+    await tab.page.click('#text');
+    await settle(tab);
+    assert.deepEqual(await accessibilityViolations(tab), []);
+  }, {context: {viewport: {width: 1280, height: 800}}}],
+
+  // The page under the strict policy the server sends (tests/web/server.mjs, as
+  // docs/hosting.md asks): nothing it does is refused, and a refusal would be seen.
+  StrictPolicy: [async (tab, {url}) => {
+    const response = await fetch(url);
+    assert.equal(response.headers.get('Content-Security-Policy'), kPolicy);
+    await settle(tab);
+    await pressAndSettle(tab, 'Enter');
+    await tab.page.click('#text');
+    await tab.page.click('#save');
+    await pressAndSettle(tab, 'Escape');
+    await tab.waitFor(() => navigator.serviceWorker.ready.then(() => true));
+    assert.deepEqual(tab.errors, [], 'policy violations');
+    await tab.evaluate(() => {
+      const script = document.createElement('script');
+      script.textContent = 'window.inline = true';
+      document.body.append(script);
+    });
+    await tab.waitFor(() => true);
+    await sleep(200);
+    assert.equal(await tab.evaluate(() => window.inline), undefined);
+    assert.match(tab.errors.join('\n'), /Content Security Policy/);
+    tab.errors.length = 0;
+  }, {context: {acceptDownloads: true}}],
+
+  // An address part that names no article, or cannot be decoded at all, is ignored and the
+  // hint says so; the built-in issue opens as without it.
+  BadAddresses: [async (tab, {url}) => {
+    for (const [query, said] of [
+      ['#article=32', /^#article=32 is not an article \(1\.\.31\), so it was ignored\.$/],
+      ['#article=%', /^#article=% is not an article \(1\.\.31\)/],
+      ['#article=%E0%A4%A', /^#article=%E0%A4%A is not an article \(1\.\.31\)/],
+      ['?issue=%E0%A4%A', /^\?issue=%E0%A4%A is not a readable address, so it was ignored\.$/],
+      ['?issue=%#article=%', /^\?issue=% is not a readable address/],
+    ]) {
+      await tab.goto('about:blank');
+      await tab.goto(url + query);
+      await settle(tab);
+      assert.match(await text(tab, 'hint'), said, query);
+      assert.match(await text(tab, 'mirror'), /\(selected\)/, query);
+      assert.equal(await shown(tab, 'message'), false, query);
+      assert.doesNotMatch(await address(tab), /issue=|#/, query);
+    }
+    // Whatever else fails, uncaught, is said on the page.
+    await tab.evaluate(() => {
+      setTimeout(() => { throw new Error('an error on purpose'); });
+      Promise.reject(new Error('a rejection on purpose'));
+    });
+    await tab.waitFor(() => /on purpose/.test(
+        document.getElementById('message').textContent));
+    assert.match(await text(tab, 'message'), /^The page failed: .*on purpose/);
+    tab.errors.length = 0;
+  }, {blank: true}],
 };
 
 const offlineCases = {
@@ -371,6 +504,43 @@ const offlineCases = {
     }
     await tab.context.setOffline(false);
   }],
+
+  // Two builds served under year-long immutable headers, one after the other at one address:
+  // the new build's cache holds the new build's bytes only, though the browser's HTTP cache
+  // still holds the old ones.
+  TwoBuilds: [async (tab, {site, scratch}) => {
+    const next = path.join(scratch, 'next-build');
+    cpSync(site, next, {recursive: true});
+    const kMark = '\n// the next build\n';
+    for (const name of ['reader.js', 'zintal.js', 'reader.css']) appendFileSync(path.join(next, name), kMark);
+    const worker = readFileSync(path.join(next, 'sw.js'), 'utf8');
+    const build = worker.match(/const kBuild = '([0-9a-f]+)'/)[1];
+    writeFileSync(path.join(next, 'sw.js'), worker.replace(`'${build}'`, `'${build}next'`));
+    const server = await serveSite(site, {immutable: true});
+    try {
+      await tab.goto(server.url);
+      await settle(tab);
+      await tab.waitFor(() => navigator.serviceWorker.ready.then(() => true));
+      server.setFolder(next);
+      await tab.goto(server.url);
+      await settle(tab);
+      const name = `zintal-page-${build}next`;
+      await tab.waitFor(name => caches.has(name), name, 30000);
+      const kept = await tab.evaluate(async name => {
+        const cache = await caches.open(name);
+        const files = {};
+        for (const file of ['reader.js', 'zintal.js', 'reader.css']) {
+          files[file] = await (await cache.match(file)).text();
+        }
+        return files;
+      }, name);
+      for (const [file, text] of Object.entries(kept)) {
+        assert.ok(text.endsWith(kMark), `${file} in the new cache is the old build's`);
+      }
+    } finally {
+      await server.stop();
+    }
+  }, {blank: true}],
 
   FromDisk: [async (tab, {site}) => {
     await tab.goto(pathToFileURL(path.join(site, 'index.html')).href);

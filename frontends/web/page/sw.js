@@ -10,9 +10,11 @@ const kPrefix = 'zintal-page-';
 const kCache = `${kPrefix}${kBuild}`, kIssueCache = 'zintal-issues';
 
 // cache.addAll fails on any response that is not ok, so a failed file is never kept (and the
-// worker is not installed: the page goes on working online).
+// worker is not installed: the page goes on working online). Its requests bypass the HTTP
+// cache: under long cache headers the browser would otherwise hand over an older build's file.
 self.addEventListener('install', event => {
-  event.waitUntil(caches.open(kCache).then(cache => cache.addAll(kFiles)));
+  event.waitUntil(caches.open(kCache).then(cache =>
+      cache.addAll(kFiles.map(file => new Request(file, {cache: 'reload'})))));
 });
 
 // A page of the old build asks for this once it has loaded all of its own files.

@@ -1,0 +1,76 @@
+// The page around the reader: the wiring of its parts. The program's side is
+// frontends/web/page_host.cpp; it calls Module.page.
+import {followAddress, issueAsked, setAddress} from './address.js';
+import {firstFrame, now, presenter, shown, sleep} from './clock.js';
+import {awaitInput, listenToKeys, nextEvent, waitingFor} from './input.js';
+import {kIssueName} from './constants.js';
+import {defaultIssue, issues} from './issue.js';
+import {layOut} from './layout.js';
+import {sayEnded, sayFailures, showMessage} from './messages.js';
+import {listenToPointer} from './pointer.js';
+import {loadProgram} from './program.js';
+import {listenToToolbar, toggleFullscreen} from './toolbar.js';
+import {startServiceWorker} from './worker.js';
+
+sayFailures();
+const $ = id => document.getElementById(id);
+const canvas = $('screen'), stage = $('stage'), view = $('view'), mirror = $('mirror');
+const keys = $('keys'), hint = $('hint');
+
+// First what the first frame waits for: the issue, the address it follows and the program
+// (its code compiles while its script loads and the issue downloads); the controls after.
+const issue = issues({
+  showMessage,
+  started: () => place.reset(),
+  // A file of this device leaves no address behind.
+  chosen: () => setAddress(url => {
+    url.searchParams.delete('issue');
+    url.hash = '';
+  }),
+});
+const place = followAddress({hint, issueName: issue.issueName});
+const page = {
+  now, sleep, awaitInput, waitingFor, nextEvent, firstFrame,
+  awaitIssue: issue.awaitIssue,
+  issueName: issue.issueName,
+  issueBytes: issue.issueBytes,
+  read: issue.read,
+  present: presenter(canvas),
+  setText: text => mirror.textContent = text || '(a picture without text)',
+  setPlace: place.setPlace,
+  ended(code, said) {
+    sayEnded(code, said, issue.fromDevice() ? issue.issueName() : '', mirror);
+    if (issue.hasIssue()) $('again').focus();
+  },
+};
+const served = location.protocol !== 'file:';
+if (served) {
+  window.Module = {
+    page,
+    instantiateWasm: loadProgram(showMessage),
+    printErr: text => console.warn(text),
+    onAbort: what => showMessage(`The reader failed: ${what}`),
+  };
+  const asked = issueAsked(hint);
+  issue.fetchIssue(asked || defaultIssue(), asked ? '' : kIssueName);
+} else {
+  showMessage('This page must be served by a web server, not opened from disk: run ' +
+              'scripts/web.sh serve, or start any static web server in this folder ' +
+              '(python3 -m http.server, say) and open the address it gives.');
+}
+
+const fit = layOut({stage, view, canvas, mirror, keys});
+listenToKeys(() => toggleFullscreen(canvas));
+const showKeys = listenToToolbar({canvas, mirror, keys, hint, fit, openFile: issue.openFile,
+                                  again: issue.again});
+listenToPointer({canvas, stage, view, where: place.where, touched: showKeys});
+// The service worker starts once the first frame is out, so its copying never delays that
+// frame; an issue that does not open must not keep the page from working offline.
+if (served) {
+  const loaded = new Promise(resolve => window.addEventListener('load', resolve));
+  const kNoFrameMs = 3000;
+  Promise.all([loaded, Promise.race([shown, new Promise(r => setTimeout(r, kNoFrameMs))])])
+      .then(startServiceWorker);
+}
+fit();
+canvas.focus();

@@ -1,0 +1,34 @@
+// What the page says over the screen: a failure, an issue that could not be read, the reader's
+// end (its own words, with a "Read again" button).
+const $ = id => document.getElementById(id);
+
+export function showMessage(text, offerAgain = false) {
+  $('message-text').textContent = text;
+  $('message').hidden = !text;
+  $('again').hidden = !offerAgain;
+}
+
+// Anything that fails unforeseen is said on the page: never a black screen without a word.
+export function sayFailures() {
+  const fail = what => showMessage(`The page failed: ${what}`);
+  window.addEventListener('error', event => {
+    // The browser's note that a layout took two passes is no failure.
+    if (/ResizeObserver loop/.test(event.message)) return;
+    fail(event.message || String(event.error));
+  });
+  window.addEventListener('unhandledrejection', event =>
+      fail(event.reason?.message || String(event.reason)));
+}
+
+// The program ended with `code`, having said `said` (the C++ side adds what it knows about
+// the issue's file); `fromDevice` names the file when it came from this device.
+export function sayEnded(code, said, fromDevice, mirror) {
+  said = said.trim();
+  if (fromDevice) said += `${said ? '\n' : ''}(${fromDevice} came from this device.)`;
+  if (code === 0) {
+    showMessage(said ? `The reader has ended.\n${said}` : 'The reader has ended.', true);
+  } else {
+    showMessage(said || `The reader stopped with exit code ${code}.`, true);
+  }
+  mirror.textContent = $('message-text').textContent;
+}
