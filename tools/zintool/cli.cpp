@@ -2,8 +2,6 @@
 // printed and turned into the exit code.
 #include <CLI/CLI.hpp>
 
-#include <unistd.h>
-
 #include <iostream>
 #include <ostream>
 
@@ -140,19 +138,9 @@ int RunZintool(const std::vector<std::string>& args, std::ostream& out, std::ost
                            "the native reader to put in front (default: the one beside zintool)");
   graftCommand->add_flag("--force", graftForce, "graft data the reader can't read as an issue");
 
-  SiteOptions site;
-  auto* siteCommand = app.add_subcommand(
-      "site", "Write a static web site: a shelf of issues, the reader page and text editions");
-  siteCommand->add_option("folder", site.output, "the folder to write")->required();
-  siteCommand->add_option("issues", site.inputs, "containers, data files or source folders")
-      ->required();
-  siteCommand->add_option("--title", site.title, "the shelf's heading")->capture_default_str();
-  siteCommand->add_option("--lang", site.lang, "the texts' language (an HTML lang code)")
-      ->capture_default_str();
-  siteCommand->add_option("--page", site.page,
-                          "the reader page's folder (default: found beside zintool)");
-  siteCommand->add_flag("--force", site.force, "replace a site zintool wrote");
-  siteCommand->add_flag("--keep-going", site.keepGoing, "skip inputs that are no issue");
+  const Streams io{out, err};
+  Chosen chosen;
+  RegisterSite(app, io, chosen);
 
   std::vector<const char*> argv;
   argv.reserve(args.size());
@@ -183,10 +171,7 @@ int RunZintool(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (*previewCommand) {
       return Preview(previewFrom, script, previewTo, frames, !noMouse, out, err, frameLimit);
     }
-    if (*siteCommand) {
-      site.progress = &err == &std::cerr && ::isatty(STDERR_FILENO);
-      return Site(site, out, err);
-    }
+    if (chosen) return chosen();
     if (*graftCommand) return Graft(graftFrom, graftTo, graftReader, graftForce, out, err);
   } catch (const std::bad_alloc&) {
     err << "zintool: out of memory\n";
