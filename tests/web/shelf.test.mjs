@@ -86,7 +86,7 @@ function option(name) {
   return path.resolve(process.argv[i + 1]);
 }
 
-// The same digest of a screen's colours in node and in the page: FNV-1a over R, G, B.
+// A digest of a screen's colours: FNV-1a over R, G, B (the page computes the same below).
 function digest(rgba) {
   let hash = 0x811c9dc5;
   for (let i = 0; i < rgba.length; i += 4) {
@@ -211,7 +211,7 @@ try {
             'the text edition wraps to a phone\'s width');
   assert.match(await page.locator('img[src="intro.png"]').getAttribute('alt'), /intro picture/);
   assert.equal(await page.locator('h1').textContent(), 'MY MAGAZINE  -  ISSUE 1');
-  assert.equal(await page.title(), 'MY MAGAZINE  -  ISSUE 1 — text edition — Issues');
+  assert.equal(await page.title(), 'MY MAGAZINE - ISSUE 1 — text edition — Issues');
   await policyKept(page);
   await audit(page);
 
@@ -220,9 +220,16 @@ try {
   await page.goto(server.url + 'index.html');
   await issues.nth(1).locator('.links a', {hasText: 'Read in the reader'}).click();
   await page.waitForURL(server.url + `reader/index.html?issue=../${second}second.dat`);
-  await page.waitForFunction(`(${digest})(document.getElementById('screen').getContext('2d')
-                                 .getImageData(0, 0, 640, 480).data) === ${introDigest}`,
-                             null, {polling: 'raf', timeout: 20000});
+  // (A function, not a string: the policy allows no eval, the test's own included.)
+  await page.waitForFunction(want => {
+    const rgba = document.getElementById('screen').getContext('2d')
+                     .getImageData(0, 0, 640, 480).data;
+    let hash = 0x811c9dc5;
+    for (let i = 0; i < rgba.length; i += 4) {
+      for (let k = 0; k < 3; ++k) hash = Math.imul(hash ^ rgba[i + k], 0x01000193) >>> 0;
+    }
+    return hash === want;
+  }, introDigest, {polling: 'raf', timeout: 20000});
 
   // Offline, the shelf and what was opened still read: the shelf's service worker kept them.
   await page.goto(server.url + 'index.html');
