@@ -155,6 +155,7 @@ int Build(const Options& options, const Reading& reading, std::ostream& out, std
         Glance glance;
         try {
           Read read = reading.read(input);
+          glance.problems.notes = std::move(read.notes);
           glance.problems.errors = std::move(read.errors);
           glance.problems.warnings = std::move(read.warnings);
           if (!glance.problems.errors.empty()) return glance;
@@ -168,6 +169,7 @@ int Build(const Options& options, const Reading& reading, std::ostream& out, std
           glance.hash = files::ContentHash(read.data);
           if (!read.checked && !onShelf.contains(glance.hash) && reading.check) {
             Read checked = reading.check(read.data, input);
+            for (std::string& line : checked.notes) glance.problems.notes.push_back(line);
             for (std::string& line : checked.errors) glance.problems.errors.push_back(line);
             for (std::string& line : checked.warnings) glance.problems.warnings.push_back(line);
           }
@@ -183,7 +185,10 @@ int Build(const Options& options, const Reading& reading, std::ostream& out, std
         const fs::path& input = options.inputs[i];
         progress.Show("checking", i + 1, options.inputs.size());
         const Read& problems = glance.problems;
-        if (!problems.errors.empty() || !problems.warnings.empty()) progress.Clear();
+        if (!problems.notes.empty() || !problems.errors.empty() || !problems.warnings.empty()) {
+          progress.Clear();
+        }
+        for (const std::string& line : problems.notes) err << files::Shown(line) << "\n";
         for (const std::string& line : problems.errors) err << files::Shown(line) << "\n";
         for (const std::string& line : problems.warnings) err << files::Shown(line) << "\n";
         if (!problems.errors.empty() || (options.strict && !problems.warnings.empty())) {

@@ -35,10 +35,11 @@ struct Options {
 };
 
 // What the shelf learns of an input from whoever reads inputs: its issue's data (empty when it
-// has none) and the problems found, each one line ("WHERE: error: WHAT", "WHERE: warning: WHAT").
+// has none) and what was found, each one line ("WHERE: error: WHAT", "WHERE: warning: WHAT",
+// "WHERE: note: WHAT"), printed in that order: notes, errors, warnings.
 struct Read {
   std::vector<uint8_t> data;
-  std::vector<std::string> errors, warnings;
+  std::vector<std::string> notes, errors, warnings;
   bool checked = false;  // the problems are all there are (a source folder, read as pack reads it)
 };
 struct Reading {

@@ -15,12 +15,13 @@ namespace tools {
 
 namespace {
 
+// The findings in the order pack prints them: notes, errors, warnings, and the count of those
+// not listed (after the warnings; an input with any has listed ones too).
 void Take(Findings& findings, shelf::Read& read) {
+  read.notes = std::move(findings.notes);
   read.errors = std::move(findings.errors);
   read.warnings = std::move(findings.warnings);
-  for (std::string& line : findings.unlisted) {
-    (findings.unlistedErrors ? read.errors : read.warnings).push_back(std::move(line));
-  }
+  for (std::string& line : findings.unlisted) read.warnings.push_back(std::move(line));
 }
 
 // An input as pack reads a source folder, and as check and graft read a file: its last 145,577
