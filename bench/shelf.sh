@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # What a shelf costs at 2,000 and 10,000 issues (variants of the built-in issue: its masthead
 # "ISSUE 1" made "ISSUE n", so every issue is another issue with the same texts, which makes the
-# search index as large as it can get): a full build (wall clock, and CPU: user + system, with
-# the machine's cores), an --update that adds one issue, the site's bytes per issue, and in
-# headless Chromium the first paint of index.html and the time to a search result.
+# search index as large as it can get): a full build and an --update that adds one issue, each
+# in seconds of wall clock and (in brackets) of CPU, user + system, on the machine's cores; the
+# site's bytes per issue; and in headless Chromium the first paint of index.html and the time
+# to a search result.
 #
 # usage: bench/shelf.sh [BUILD]    (default build/; the reader page from scripts/web.sh in
 #                                   build-web/site, or BUILD/web/site; tests/web's node packages)
@@ -37,8 +38,8 @@ fi
 
 seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a + b }'; }
 TIMEFORMAT='%R %U %S'
-printf '%7s %18s %18s %18s %10s  %s\n' issues "full build s" "(CPU s)" "--update +1 s" \
-  "bytes/issue" "Chromium"
+printf '%7s %14s %16s %12s  %s\n' issues "full build s" "--update +1 s" "bytes/issue" \
+  "Chromium"
 for n in 2000 10000; do
   inputs=("$issues"/*.dat)
   more="${inputs[$n]}"
@@ -50,8 +51,8 @@ for n in 2000 10000; do
   browser=$(node "$root/bench/shelf_paint.mjs" "$shelf" palette 5)
   times=$( { time "$zintool" site "$shelf" "${inputs[@]}" "$more" --page "$page" --update \
                >/dev/null; } 2>&1 )
-  read -r update _ _ <<<"$times"
-  printf '%7d %18.1f %18.1f %18.2f %10d  %s\n' "$n" "$wall" "$(seconds "$user" "$system")" \
-    "$update" "$((bytes / n))" "$browser"
+  read -r updateWall updateUser updateSystem <<<"$times"
+  printf '%7d %6.1f (%5.1f) %7.2f (%6.2f) %12d  %s\n' "$n" "$wall" "$(seconds "$user" "$system")" \
+    "$updateWall" "$(seconds "$updateUser" "$updateSystem")" "$((bytes / n))" "$browser"
   rm -rf "$shelf"
 done

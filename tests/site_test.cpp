@@ -406,7 +406,6 @@ TEST(Site, SplitsALargeIndexPartByTheThirdLetter) {
                          std::to_string(issue * 40 + k));
     }
     shelf::AddUtf8(words, 2, "ab cd");
-    shelf::Settle(words);
     index.Add(issue, words);
   }
   std::map<std::string, std::string> parts;

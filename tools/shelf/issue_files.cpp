@@ -74,7 +74,6 @@ IssueText RenderText(std::span<const uint8_t> data, const ShelfEntry& entry, con
     blocks[static_cast<size_t>(n)] = ShownLines(issue.blocks[static_cast<size_t>(n)], n);
     AddCodePage437(text.words, n, issue.blocks[static_cast<size_t>(n)]);
   }
-  Settle(text.words);
   text.textEdition = TextEdition(page, entry, blocks);
   return text;
 }

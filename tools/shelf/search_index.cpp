@@ -36,25 +36,43 @@ const std::array<const char*, 256>& Folds() {
   return folds;
 }
 
-void AddWord(IssueWords& words, int block, const std::string& word) {
-  if (word.size() < 2 || word.size() > kLongestWord) return;
-  words.emplace_back(word, uint32_t{1} << block);
-}
+constexpr size_t kPieceBytes = 64 * 1024;
 
 }  // namespace
 
+void IssueWords::Add(std::string_view word, int block) {
+  if (word.size() < 2 || word.size() > kLongestWord) return;
+  const uint32_t bit = uint32_t{1} << block;
+  if (const auto known = blocks_.find(word); known != blocks_.end()) {
+    known->second |= bit;
+    return;
+  }
+  if (pieces_.empty() || used_ + word.size() > kPieceBytes) {
+    pieces_.push_back(std::make_unique<char[]>(kPieceBytes));
+    used_ = 0;
+  }
+  char* kept = pieces_.back().get() + used_;
+  std::copy(word.begin(), word.end(), kept);
+  used_ += word.size();
+  blocks_.emplace(std::string_view(kept, word.size()), bit);
+}
+
 void AddCodePage437(IssueWords& words, int block, std::string_view text) {
   const auto& folds = Folds();
-  std::string word;
+  char word[2 * kLongestWord + 2];  // a letter folds to two at most
+  size_t length = 0;
   for (const char c : text) {
     if (const char* fold = folds[static_cast<uint8_t>(c)]) {
-      word += fold;
-    } else if (!word.empty()) {
-      AddWord(words, block, word);
-      word.clear();
+      for (; *fold; ++fold) {
+        if (length < sizeof word) word[length] = *fold;
+        ++length;
+      }
+    } else if (length > 0) {
+      if (length <= kLongestWord) words.Add({word, length}, block);
+      length = 0;
     }
   }
-  if (!word.empty()) AddWord(words, block, word);
+  if (length > 0 && length <= kLongestWord) words.Add({word, length}, block);
 }
 
 void AddUtf8(IssueWords& words, int block, std::string_view text) {
@@ -63,23 +81,12 @@ void AddUtf8(IssueWords& words, int block, std::string_view text) {
   AddCodePage437(words, block, ascii);
 }
 
-void Settle(IssueWords& words) {
-  std::sort(words.begin(), words.end());
-  size_t kept = 0;
-  for (size_t i = 0; i < words.size(); ++i) {
-    if (kept > 0 && words[kept - 1].first == words[i].first) {
-      words[kept - 1].second |= words[i].second;
-    } else {
-      if (kept != i) words[kept] = std::move(words[i]);
-      ++kept;
-    }
-  }
-  words.resize(kept);
-}
-
 void SearchIndex::Add(uint32_t issue, const IssueWords& words) {
-  for (const auto& [word, blocks] : words) {
-    std::vector<uint32_t>& documents = words_[word];
+  for (const auto& [word, blocks] : words.Blocks()) {
+    auto known = words_.find(word);
+    if (known == words_.end())
+      known = words_.emplace(std::string(word), std::vector<uint32_t>()).first;
+    std::vector<uint32_t>& documents = known->second;
     for (uint32_t n = 0; n < kBlocks; ++n) {
       if (blocks & (uint32_t{1} << n)) documents.push_back(issue * kBlocks + n);
     }

@@ -14,6 +14,7 @@
 // them back.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -23,25 +24,42 @@ namespace shelf {
 
 inline constexpr size_t kMostPartBytes = 256 * 1024;
 
+// Words as keys of a hash map, looked up by string_view without making a string.
+struct WordHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view word) const { return std::hash<std::string_view>()(word); }
+};
+
 // The words of one issue, each with the blocks that hold it (bit n for block n).
-using IssueWords = std::vector<std::pair<std::string, uint32_t>>;
+class IssueWords {
+ public:
+  // Block `block` holds `word`.
+  void Add(std::string_view word, int block);
+  const std::unordered_map<std::string_view, uint32_t, WordHash, std::equal_to<>>& Blocks() const {
+    return blocks_;
+  }
+
+ private:
+  // The words' letters, in pieces that never move, so the map's keys stay valid.
+  std::vector<std::unique_ptr<char[]>> pieces_;
+  size_t used_ = 0;
+  std::unordered_map<std::string_view, uint32_t, WordHash, std::equal_to<>> blocks_;
+};
 
 // Adds the words of text in code page 437 to `words` as held by block `block`.
 void AddCodePage437(IssueWords& words, int block, std::string_view text);
 // Adds the words of UTF-8 text (a file name); letters outside ASCII are left out.
 void AddUtf8(IssueWords& words, int block, std::string_view text);
-// Sorts the words and merges each word's lines into one.
-void Settle(IssueWords& words);
 
 class SearchIndex {
  public:
-  // Adds issue `issue`'s words (settled); issues come in order.
+  // Adds issue `issue`'s words; issues come in order.
   void Add(uint32_t issue, const IssueWords& words);
   // Calls `part(name, text)` for each file of the index, by name ("ab.txt").
   void ForEachPart(const std::function<void(const std::string&, const std::string&)>& part) const;
 
  private:
-  std::unordered_map<std::string, std::vector<uint32_t>> words_;
+  std::unordered_map<std::string, std::vector<uint32_t>, WordHash, std::equal_to<>> words_;
 };
 
 // The gaps coded as described above.
