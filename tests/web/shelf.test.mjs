@@ -31,14 +31,16 @@ const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/
                                'utf8');
 
 // The shelf as a host serves it: the policy with every answer, the listing files no-cache and
-// the content-addressed ones (issues/*/ but their text editions) kept for a year.
-async function serveShelf(folder) {
+// the content-addressed ones (issues/*/ but their text editions) kept for a year; with
+// `immutable`, everything but the HTML pages and the workers kept for a year.
+async function serveShelf(folder, {immutable = false} = {}) {
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://127.0.0.1');
     let name = path.join(folder, path.normalize(decodeURIComponent(url.pathname)));
     try {
       if (statSync(name).isDirectory()) name = path.join(name, 'index.html');
-      const forever = /^\/issues\/.*\.(png|dat)$/.test(url.pathname);
+      const forever = immutable ? !/(\.html|\/|sw\.js)$/.test(url.pathname)
+                                : /^\/issues\/.*\.(png|dat)$/.test(url.pathname);
       response.writeHead(200, {
         'Content-Type': kTypes[path.extname(name)] || 'application/octet-stream',
         'Content-Length': statSync(name).size, 'Content-Security-Policy': kPolicy,
@@ -67,6 +69,15 @@ const kWatchPolicy = () => {
 async function policyKept(page) {
   assert.deepEqual(await page.evaluate(() => window.refused), [],
                    `what the policy refused on ${page.url()}`);
+}
+
+// Waits until `check(arg)`, run in the page, comes true (it may be async, which
+// waitForFunction does not wait for).
+async function until(page, check, arg, timeout = 20000) {
+  for (const end = Date.now() + timeout; !(await page.evaluate(check, arg));) {
+    if (Date.now() > end) throw new Error(`timed out waiting on ${page.url()} for ${check}`);
+    await new Promise(resolve => setTimeout(resolve, 100));
+  }
 }
 
 // axe's audit of the page as it stands, target sizes included.
@@ -256,9 +267,8 @@ try {
     await reader.waitForFunction(() => document.getElementById('mirror').textContent
                                            .includes('quokka'), null, {timeout: 20000});
     await reader.evaluate(() => navigator.serviceWorker.ready);
-    await reader.waitForFunction(async () => (await caches.keys()).includes('zintal-issues') &&
-                                             (await (await caches.open('zintal-issues')).keys())
-                                                 .length > 0);
+    await until(reader, async () => (await caches.keys()).includes('zintal-issues') &&
+                                    (await (await caches.open('zintal-issues')).keys()).length > 0);
     await policyKept(reader);
     await cold.setOffline(true);
     await reader.goto(link);
@@ -276,6 +286,36 @@ try {
     assert.deepEqual(pageErrors, [], 'errors in the reader');
   } finally {
     await cold.close();
+  }
+
+  // Two builds under year-long headers: the second build's worker keeps the second build's
+  // files, not the first's from the HTTP cache.
+  const host = await serveShelf(site, {immutable: true});
+  const twice = await browser.newContext();
+  try {
+    const shelfPage = await twice.newPage();
+    const shelfCaches = () => shelfPage.evaluate(async () =>
+        (await caches.keys()).filter(name => name.startsWith('zintal-shelf-')));
+    await shelfPage.goto(host.url + 'index.html');
+    await shelfPage.evaluate(() => navigator.serviceWorker.ready);
+    await until(shelfPage, async () => (await caches.keys()).length > 0);
+    const [old] = await shelfPage.evaluate(async () =>
+        (await caches.keys()).filter(name => name.startsWith('zintal-shelf-')));
+    zintool('site', site, path.join(native, 'zintal01.exe'), path.join(work, 'second'),
+            '--force', '--title', 'The second build');
+    await shelfPage.reload();
+    await until(shelfPage, async old => {
+      const names = (await caches.keys()).filter(name => name.startsWith('zintal-shelf-'));
+      return names.length === 1 && names[0] !== old;
+    }, old);
+    const [now] = await shelfCaches();
+    assert.equal(await shelfPage.evaluate(async name => {
+      const kept = await (await caches.open(name)).match('manifest.webmanifest');
+      return (await kept.json()).name;
+    }, now), 'The second build');
+  } finally {
+    await twice.close();
+    await host.stop();
   }
   console.log('Shelf: passed');
 } finally {
