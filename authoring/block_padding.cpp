@@ -5,20 +5,18 @@
 
 #include "authoring/page_counts.h"
 #include "authoring/text_lines.h"
-#include "authoring/tool_error.h"
 #include "reader/article_viewer.h"
 #include "reader/text_block.h"
 #include "screen/screen_layout.h"
 
 namespace authoring {
 
-std::string PadBlock(const std::string& bytes, int block, uint16_t slot,
-                     const std::string& source) {
+std::optional<std::string> PadBlock(const std::string& bytes, int block, uint16_t slot,
+                                    std::string& problem) {
   if (bytes.size() > slot) {
-    throw ToolError(source, "",
-                    "block " + std::to_string(block) + " is " +
-                        std::to_string(bytes.size() - slot) + " bytes too long for its slot of " +
-                        std::to_string(slot) + " bytes");
+    problem = "block " + std::to_string(block) + " is " + std::to_string(bytes.size() - slot) +
+              " bytes too long for its slot of " + std::to_string(slot) + " bytes";
+    return std::nullopt;
   }
   // Each line's room: how many spaces it can take at its end without showing.
   struct Line {
@@ -69,10 +67,9 @@ std::string PadBlock(const std::string& bytes, int block, uint16_t slot,
     size_t last = lines.size();
     while (last > 0 && !takesSpaces(lines[last - 1])) --last;
     if (last == 0) {
-      throw ToolError(source, "",
-                      "block " + std::to_string(block) + " is " +
-                          std::to_string(slot - bytes.size()) +
-                          " bytes short of its slot and has no line to take them; add text");
+      problem = "block " + std::to_string(block) + " is " + std::to_string(slot - bytes.size()) +
+                " bytes short of its slot and has no line to take them; add text";
+      return std::nullopt;
     }
     add[last - 1] += missing;
   }

@@ -37,13 +37,29 @@ std::vector<uint8_t> BuildContainer(std::span<const uint8_t> executable, const I
   return file;
 }
 
+namespace {
+
+std::string ShortProblem(size_t size) {
+  return "the file is " + std::to_string(size) + " bytes, shorter than the " +
+         std::to_string(kDataBytes) + " bytes of an issue's data";
+}
+
+}  // namespace
+
 std::span<const uint8_t> DataTail(std::span<const uint8_t> container) {
   if (container.size() < static_cast<size_t>(kDataBytes)) {
-    throw std::invalid_argument("the file is " + std::to_string(container.size()) +
-                                " bytes, shorter than the " + std::to_string(kDataBytes) +
-                                " bytes of an issue's data");
+    throw std::invalid_argument(ShortProblem(container.size()));
   }
   return container.subspan(container.size() - kDataBytes);
+}
+
+std::optional<IssueData> TrySplitContainer(std::span<const uint8_t> container,
+                                           std::string& problem) {
+  if (container.size() < static_cast<size_t>(kDataBytes)) {
+    problem = ShortProblem(container.size());
+    return std::nullopt;
+  }
+  return SplitContainer(container);
 }
 
 IssueData SplitContainer(std::span<const uint8_t> container) {

@@ -3,6 +3,7 @@
 // their regions, then the 32 text blocks at their exact block-table lengths.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ std::span<const uint8_t> DataTail(std::span<const uint8_t> container);
 // Splits the data tail of a container into its parts; the streams come back at their full
 // region lengths. Throws std::invalid_argument when the file is shorter than the data.
 IssueData SplitContainer(std::span<const uint8_t> container);
+// The same for any bytes: nothing, and why in `problem`, when they are shorter than the data.
+std::optional<IssueData> TrySplitContainer(std::span<const uint8_t> container,
+                                           std::string& problem);
 
 // Pads a block to `length` with spaces at the end of its last line (before a final CR LF),
 // which shows nothing. Throws std::invalid_argument when the text is already longer.

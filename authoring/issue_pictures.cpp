@@ -8,7 +8,7 @@
 
 #include "authoring/palette_files.h"
 #include "authoring/plural.h"
-#include "authoring/tool_error.h"
+#include "files/file_io.h"
 #include "image/png.h"
 #include "platform/scan_out.h"
 
@@ -134,14 +134,14 @@ PlaneSet PlanesFromPng(const std::filesystem::path& path, const PaletteTable& pa
                   std::to_string(picture.palette.size()) + " entries"
             : "is " + Hex(firstPixel) + ", none of the issue's 16 colours";
     const char* which = mainScreen ? "main" : "intro";
-    throw ToolError(path.string() + ": pixel (" + std::to_string(firstX) + ", " +
+    throw files::FileError(path.string() + ": pixel (" + std::to_string(firstX) + ", " +
                     std::to_string(firstY) + ") " + what + " (" +
                     Count(static_cast<size_t>(wrong), "such pixel") + " in all); the " + which +
                     " palette is " + HexList(palette) + "; 'zintool picture IN -o " +
                     path.filename().string() + " --palette " + which + "' converts any picture");
   }
   if (notBackground > 0) {
-    throw ToolError(path.string() + ": rows 100..439 must be colour 2 throughout; " +
+    throw files::FileError(path.string() + ": rows 100..439 must be colour 2 throughout; " +
                     Count(static_cast<size_t>(notBackground), "pixel is", "pixels are") +
                     " not, the first at (" + std::to_string(bgX) + ", " + std::to_string(bgY) +
                     ")");

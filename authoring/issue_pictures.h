@@ -9,7 +9,7 @@
 
 namespace authoring {
 
-// Throws ToolError naming the file, the first wrong pixel and how many there are.
+// Throws files::FileError naming the file, the first wrong pixel and how many there are.
 PlaneSet PlanesFromPng(const std::filesystem::path& path, const PaletteTable& palette,
                        bool mainScreen);
 // The colour index of every pixel, row by row.

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "authoring/text_encoding.h"
-#include "authoring/tool_error.h"
+#include "files/file_io.h"
 #include "platform/font_rom.h"
 
 namespace authoring {
@@ -22,12 +22,12 @@ std::string CodePage437(const std::string& utf8, const char* option) {
   const EncodedText encoded = EncodeText(utf8, 0);
   for (const TextProblem& problem : encoded.problems) {
     if (problem.severity == Severity::kError) {
-      throw ToolError(std::string(option) + ": column " + std::to_string(problem.column) + ": " +
+      throw files::FileError(std::string(option) + ": column " + std::to_string(problem.column) + ": " +
                       problem.message);
     }
   }
   if (encoded.bytes.find('\r') != std::string::npos) {
-    throw ToolError(std::string(option) + ": one line only");
+    throw files::FileError(std::string(option) + ": one line only");
   }
   return encoded.bytes;
 }
@@ -74,11 +74,11 @@ Masthead MastheadFrom(const std::string& title, const std::string& date) {
   // The main screen's title stands left of the issue number, at least at the glyphs' own size.
   constexpr size_t kMostTitle = 52, kMostDate = 24;
   if (masthead.title.empty() || masthead.title.size() > kMostTitle) {
-    throw ToolError("--title: " + std::to_string(masthead.title.size()) +
+    throw files::FileError("--title: " + std::to_string(masthead.title.size()) +
                     " characters; give 1 to " + std::to_string(kMostTitle));
   }
   if (masthead.date.size() > kMostDate) {
-    throw ToolError("--date: " + std::to_string(masthead.date.size()) +
+    throw files::FileError("--date: " + std::to_string(masthead.date.size()) +
                     " characters; give at most " + std::to_string(kMostDate));
   }
   return masthead;

@@ -28,7 +28,7 @@ struct Masthead {
   std::string date;   // may be empty
 };
 
-// A masthead from UTF-8 text; throws ToolError naming `option` when a character has no code
+// A masthead from UTF-8 text; throws files::FileError naming `option` when a character has no code
 // page 437 byte or the text is too long to draw.
 Masthead MastheadFrom(const std::string& title, const std::string& date);
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "authoring/issue_pictures.h"
-#include "authoring/tool_error.h"
+#include "files/file_io.h"
 #include "platform/pc.h"
 
 namespace authoring {
@@ -59,7 +59,7 @@ std::vector<Rgb> Fitted(const image::PngPicture& picture, bool fit, const std::s
     return out;
   }
   if (!fit) {
-    throw ToolError(source + ": the picture is " + std::to_string(picture.width) + "x" +
+    throw files::FileError(source + ": the picture is " + std::to_string(picture.width) + "x" +
                     std::to_string(picture.height) +
                     ", not 640x480; --fit scales it to fit and centres it on black");
   }

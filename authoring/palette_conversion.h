@@ -29,7 +29,7 @@ struct ConvertedPicture {
   size_t textArea = 0;           // pixels of the text area that were not colour 2 (main screen)
 };
 
-// Throws ToolError naming `source` when the picture is not 640x480 and `fit` is off.
+// Throws files::FileError naming `source` when the picture is not 640x480 and `fit` is off.
 ConvertedPicture ConvertToPalette(const image::PngPicture& picture, const PaletteTable& palette,
                                   const ConversionOptions& options, const std::string& source);
 

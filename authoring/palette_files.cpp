@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "authoring/issue_pictures.h"
-#include "authoring/tool_error.h"
+#include "files/file_io.h"
 #include "image/png.h"
 
 namespace authoring {

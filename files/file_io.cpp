@@ -13,6 +13,7 @@
 #include <ctime>
 #include <functional>
 
+#include "files/descriptor.h"
 #include "files/file_output.h"
 #include "platform/host_file.h"
 
@@ -23,27 +24,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kMostLinks = 40;  // as the kernel follows them
-
-// Closes a descriptor on every path out.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int Get() const { return fd_; }
-  // Closes now, returning the errno of a failed close (0 when it worked).
-  int Close() {
-    const int result = ::close(fd_);
-    fd_ = -1;
-    return result == 0 ? 0 : errno;
-  }
-
- private:
-  int fd_;
-};
 
 std::string TypeProblem(mode_t mode) {
   if (S_ISDIR(mode)) return std::strerror(EISDIR);
@@ -157,6 +137,12 @@ void RequireReplaceable(const fs::path& path) {
 
 void WriteAtomically(const fs::path& path, std::span<const uint8_t> bytes, bool executable) {
   FileOutput(path).Write(bytes, executable);
+}
+
+fs::path ThisProgram() {
+  std::error_code error;
+  const fs::path self = fs::read_symlink("/proc/self/exe", error);
+  return error ? fs::current_path(error) / "zintool" : self;
 }
 
 std::string Shown(const fs::path& path) {

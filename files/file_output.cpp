@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "files/descriptor.h"
 #include "files/file_io.h"
 #include "files/temporaries.h"
 
@@ -16,26 +17,6 @@ namespace files {
 namespace fs = std::filesystem;
 
 namespace {
-
-mode_t CurrentUmask() {
-  const mode_t mask = ::umask(022);
-  ::umask(mask);
-  return mask;
-}
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int Get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 void WriteAll(int fd, std::span<const uint8_t> bytes, const fs::path& named) {
   size_t done = 0;

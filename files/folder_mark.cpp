@@ -188,7 +188,6 @@ Ownership CheckOwnership(const fs::path& root, FolderKind kind, const fs::path& 
   }
   if (result.mark->kind != kind) {
     differ("it is " + Describe(result.mark->kind) + ", not " + Describe(kind));
-    return result;
   }
   const auto& listed = result.mark->files;
   const std::string shown = Shown(shownAs);

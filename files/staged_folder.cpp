@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "files/descriptor.h"
 #include "files/file_io.h"
 
 namespace files {
@@ -15,12 +16,6 @@ namespace files {
 namespace fs = std::filesystem;
 
 namespace {
-
-mode_t UsualFolderMode() {
-  const mode_t mask = ::umask(022);
-  ::umask(mask);
-  return 0777 & ~mask;
-}
 
 void WriteNew(const fs::path& at, std::span<const uint8_t> bytes, bool sync) {
   const int fd = ::open(at.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -72,7 +67,7 @@ StagedFolder::StagedFolder(const fs::path& target, FolderKind kind, bool force,
   }
   staging_ = target_.parent_path() / stagingName_;
   registered_ = Temporary(staging_, true);
-  ::fchmodat(parent_->Fd(), stagingName_.c_str(), UsualFolderMode(), 0);
+  ::fchmodat(parent_->Fd(), stagingName_.c_str(), 0777 & ~CurrentUmask(), 0);
 }
 
 StagedFolder::~StagedFolder() {

@@ -358,7 +358,8 @@ TEST(BadInput, ClearOutcomes) {
                            "entries"),
             std::string::npos)
       << check.out;
-  ASSERT_EQ(testing_support::Zintool({"new", "--force", source.string()}).code, 0);
+  fs::remove_all(source);  // edited: the author's now, so only they remove it
+  ASSERT_EQ(testing_support::Zintool({"new", source.string()}).code, 0);
   // A text that is a link out of the source folder: a warning naming both, an error with --strict.
   testing_support::WriteFile(dir.Path() / "secret.txt", {'s', 'e', 'c', 'r', 'e', 't', '\n'});
   fs::remove(source / "articles/05.txt");

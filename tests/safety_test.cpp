@@ -288,6 +288,10 @@ TEST(NothingLost, SignalsRemoveTemporaries) {
       EXPECT_EQ(WTERMSIG(status), signal);
     }
     EXPECT_TRUE(fs::is_empty(temp)) << "the temporary folder was removed";
+    for (const auto& entry : fs::directory_iterator(dir.Path())) {
+      EXPECT_FALSE(entry.path().filename().string().starts_with(".zintool-"))
+          << entry.path() << " was left behind";
+    }
     fs::remove_all(temp);
   }
 }

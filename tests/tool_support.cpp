@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "platform/reader_mark.h"
-#include "tools/zintool/commands.h"
+#include "tools/zintool/cli.h"
 
 namespace testing_support {
 

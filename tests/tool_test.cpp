@@ -16,11 +16,13 @@
 #include "authoring/reflow.h"
 #include "authoring/text_decoding.h"
 #include "authoring/text_encoding.h"
-#include "authoring/tool_error.h"
+#include "files/file_io.h"
 #include "image/png.h"
 #include "tests/test_support.h"
 #include "tests/tool_support.h"
-#include "tools/zintool/commands.h"
+#include "tools/zintool/cli.h"
+#include "tools/reading/inspect.h"
+#include "tools/reading/source_folder.h"
 
 namespace {
 
@@ -317,15 +319,18 @@ TEST(Tool, AnyBlockComesBackFromItsText) {
 TEST(Tool, PaddingShowsNothing) {
   // Short lines take the spaces; no line passes its column and every page stays as it was.
   const std::string bytes = "ab\r\n\x01\r\ncd\r\n";
-  const std::string padded = authoring::PadBlock(bytes, 1, 150, "test");
+  std::string problem;
+  const std::string padded = authoring::PadBlock(bytes, 1, 150, problem).value();
   ASSERT_EQ(padded.size(), 150u);
   EXPECT_EQ(authoring::ArticlePages(padded), 2);
   EXPECT_NE(padded.find("\r\n\x01\r\n"), std::string::npos) << "the marker stays a marker";
   // What the columns can't take goes past the screen's edge on the last line.
-  const std::string long_ = authoring::PadBlock(bytes, 1, 400, "test");
+  const std::string long_ = authoring::PadBlock(bytes, 1, 400, problem).value();
   EXPECT_EQ(long_, "ab" + std::string(77, ' ') + "\r\n\x01\r\ncd" + std::string(312, ' ') + "\r\n");
-  EXPECT_THROW(authoring::PadBlock(std::string(300, 'x'), 2, 298, "test"), authoring::ToolError);
-  EXPECT_THROW(authoring::PadBlock("\x01\r\n", 2, 298, "test"), authoring::ToolError);
+  EXPECT_FALSE(authoring::PadBlock(std::string(300, 'x'), 2, 298, problem));
+  EXPECT_EQ(problem, "block 2 is 2 bytes too long for its slot of 298 bytes");
+  EXPECT_FALSE(authoring::PadBlock("\x01\r\n", 2, 298, problem));
+  EXPECT_NE(problem.find("has no line to take them"), std::string::npos);
 }
 
 // A picture as an image editor might save it: its palette sorted by value (equal colours keep

@@ -18,7 +18,9 @@
 #include "files/file_io.h"
 #include "platform/reader_mark.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "tools/zintool/commands.h"
+#include "tools/zintool/cli.h"
+#include "tools/zintool/extract.h"
+#include "tools/zintool/pack.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
@@ -42,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Fail(what);
   };
   try {
-    if (tools::Extract(scratch / "issue.exe", scratch / "source", true, out, err) != 0) {
+    if (tools::Extract({scratch / "issue.exe", scratch / "source", true}, out, err) != 0) {
       refused("extract refuses a container whose pictures decode");
     }
     tools::PackOptions options;

@@ -9,7 +9,7 @@
 
 #include "authoring/text_decoding.h"
 #include "authoring/text_encoding.h"
-#include "authoring/tool_error.h"
+#include "files/file_io.h"
 #include "container/layout.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         authoring::EncodeText(authoring::DecodeText(bytes, block), block);
     fuzz::Require(!again.HasErrors(), "a block's own text has errors");
     fuzz::Require(again.bytes == bytes, "a block's text does not encode to the same bytes");
-  } catch (const authoring::ToolError& e) {
+  } catch (const files::FileError& e) {
     std::fprintf(stderr, "%s\n", e.what());
     fuzz::Fail("a block's own text is refused");
   }

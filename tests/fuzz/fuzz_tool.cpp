@@ -1,5 +1,5 @@
 // The authoring tool's readers: any text through the code page 437 conversion, padding and back;
-// any bytes as a PNG file. Errors are ToolError with a message, never a crash.
+// any bytes as a PNG file. Errors are files::FileError with a message, never a crash.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -9,7 +9,7 @@
 #include "authoring/block_padding.h"
 #include "authoring/text_decoding.h"
 #include "authoring/text_encoding.h"
-#include "authoring/tool_error.h"
+#include "files/file_io.h"
 #include "image/png.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -33,13 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const authoring::EncodedText text = authoring::EncodeText(input, block);
     const uint16_t slot = 4000;
     if (text.bytes.size() <= slot) {
-      const std::string padded = authoring::PadBlock(text.bytes, block, slot, "fuzz");
-      fuzz::Require(padded.size() == slot, "padding missed its slot");
+      std::string problem;
+      const auto padded = authoring::PadBlock(text.bytes, block, slot, problem);
+      fuzz::Require(!padded || padded->size() == slot, "padding missed its slot");
     }
     const std::string back = authoring::DecodeText(text.bytes, block);
     fuzz::Require(authoring::EncodeText(back, block).bytes == text.bytes,
                   "a text does not come back as the same bytes");
-  } catch (const authoring::ToolError&) {
+  } catch (const files::FileError&) {
     // a clear error for a bad text: what the tool is for
   }
   return 0;

@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error)
-      throw std::runtime_error(files::Problem(folder, "create the folder", error.message()));
+      throw files::FileError(folder, "create the folder", error.message());
     authoring::WritePicturePng(folder / "intro.png", authoring::DrawIntro(kPlaneZero),
                                introPalette);
     authoring::WritePicturePng(folder / "main.png", authoring::DrawMain(kPlaneZero), mainPalette);
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
     for (uint8_t index : Icon(64))
       pixels << "0x" << std::hex << (0xFF000000u | colours[index]) << ",\n";
     if (!pixels.flush())
-      throw std::runtime_error(files::Problem(folder / "icon_pixels.inc", "write", "write failed"));
+      throw files::FileError(folder / "icon_pixels.inc", "write", "write failed");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "mkpictures: %s\n", e.what());
     return 1;

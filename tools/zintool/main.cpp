@@ -2,7 +2,7 @@
 #include <iostream>
 
 #include "files/temporaries.h"
-#include "tools/zintool/commands.h"
+#include "tools/zintool/cli.h"
 
 int main(int argc, char** argv) {
   files::RemoveTemporariesOnSignals();

@@ -1,16 +1,19 @@
 #include "tools/zintool/new_issue.h"
 
+#include <memory>
 #include <ostream>
 
 #include "authoring/issue_pictures.h"
 #include "authoring/masthead_pictures.h"
 #include "authoring/palette_files.h"
 #include "authoring/text_lines.h"
-#include "reader/contents_page.h"
-#include "tools/zintool/commands.h"
 #include "files/staged_folder.h"
+#include "reader/contents_page.h"
+#include "tools/reading/findings.h"
 
 namespace tools {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -46,7 +49,8 @@ std::string NewArticle(int n) {
          "Your text goes here: at most " +
          std::to_string(kBlockTable[n]) +
          "\n"
-         "bytes (see slots.txt), at most " + std::to_string(authoring::kLineColumns) +
+         "bytes (see slots.txt), at most " +
+         std::to_string(authoring::kLineColumns) +
          "\n"
          "characters a line. A line [page]\n"
          "alone starts a new screen page.\n";
@@ -72,7 +76,8 @@ std::string RulesText() {
          "contents.txt   the contents: exactly 31 entries, each a line that begins\n"
          "               with a space; other lines are headings. 20 lines a page.\n"
          "articles/NN.txt  the 31 articles, in entry order. Two columns of 20 lines\n"
-         "               a screen page; keep lines to " + std::to_string(authoring::kLineColumns) +
+         "               a screen page; keep lines to " +
+         std::to_string(authoring::kLineColumns) +
          " characters so the columns\n"
          "               keep a margin (check warns past it, pack --wrap flows\n"
          "               paragraphs to it). A line [page] alone starts a new screen\n"
@@ -100,16 +105,17 @@ std::string RulesText() {
          "fits: check says how many bytes each picture takes).\n";
 }
 
-int NewIssue(const fs::path& folder, bool force, const std::string& title,
-             const std::string& date, std::ostream& out, std::ostream&) {
-  const authoring::Masthead masthead = authoring::MastheadFrom(title, date);
-  files::StagedFolder staged(folder, files::FolderKind::kSource, force);
+int NewIssue(const NewOptions& options, std::ostream& out, std::ostream&) {
+  const fs::path& folder = options.folder;
+  const std::string& title = options.title;
+  const authoring::Masthead masthead = authoring::MastheadFrom(title, options.date);
+  files::StagedFolder staged(folder, files::FolderKind::kSource, options.force);
   const auto write = [&](const std::string& name, const std::string& text) {
     staged.Write(name, text);
   };
   std::error_code error;
   fs::create_directory(staged.Path() / "articles", error);
-  if (error) throw files::FileError(files::Problem(folder, "create articles/", error.message()));
+  if (error) throw files::FileError(folder, "create articles/", error.message());
   write(BlockFile(0), NewContents(title));
   for (int n = 1; n < kBlockCount; ++n) write(BlockFile(n), NewArticle(n));
   write("slots.txt", SlotsText());
@@ -131,6 +137,23 @@ int NewIssue(const fs::path& folder, bool force, const std::string& title,
       << ": contents.txt, articles/01.txt..31.txt, slots.txt, README.txt, intro.png, main.png, "
          "intro.gpl, main.gpl, intro-palette.png, main-palette.png\n";
   return 0;
+}
+
+void RegisterNew(CLI::App& app, const Streams& io, Chosen& chosen) {
+  auto options = std::make_shared<NewOptions>();
+  auto* command =
+      app.add_subcommand("new", "Write a source folder for a new issue that packs as it stands");
+  command->add_option("folder", options->folder, "the folder to write")->required();
+  command->add_flag("--force", options->force,
+                    "replace a folder zintool wrote that nobody changed since");
+  command
+      ->add_option("--title", options->title,
+                   "the masthead on both pictures, in the reader's own letters")
+      ->capture_default_str();
+  command->add_option("--date", options->date, "a date under the masthead, e.g. \"MAY 1994\"");
+  command->callback([options, io, &chosen] {
+    chosen = [options, io] { return NewIssue(*options, io.out, io.err); };
+  });
 }
 
 }  // namespace tools

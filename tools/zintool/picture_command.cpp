@@ -1,18 +1,19 @@
-// zintool picture: any PNG to a picture in one of the issue's palettes, with what it cost.
+#include "tools/zintool/picture_command.h"
+
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <ostream>
 
 #include "authoring/issue_pictures.h"
 #include "authoring/palette_conversion.h"
 #include "authoring/picture_encoder.h"
-#include "authoring/tool_error.h"
 #include "container/layout.h"
-#include "tools/zintool/commands.h"
+#include "files/file_io.h"
 
 namespace tools {
 
-using authoring::ToolError;
+namespace fs = std::filesystem;
 
 int Picture(const PictureOptions& options, std::ostream& out, std::ostream& err) {
   const bool mainScreen = options.palette == "main";
@@ -26,8 +27,8 @@ int Picture(const PictureOptions& options, std::ostream& out, std::ostream& err)
 
   std::error_code error;
   if (fs::equivalent(options.input, options.output, error)) {
-    throw ToolError(files::Problem(options.output, "write the picture",
-                                   "it is the picture being converted; name another file"));
+    throw files::FileError(files::Problem(options.output, "write the picture",
+                                          "it is the picture being converted; name another file"));
   }
   files::RequireReplaceable(options.output);
   // The picture read, of at most kMostPngPixels, is the one full-size copy: the conversion
@@ -74,6 +75,28 @@ int Picture(const PictureOptions& options, std::ostream& out, std::ostream& err)
         << "a picture with larger areas of one colour\n";
   }
   return 0;
+}
+
+void RegisterPicture(CLI::App& app, const Streams& io, Chosen& chosen) {
+  auto options = std::make_shared<PictureOptions>();
+  auto* command =
+      app.add_subcommand("picture", "Convert any PNG to a picture in the issue's 16 colours");
+  command->add_option("input", options->input, "any PNG file")->required();
+  command->add_option("-o,--output", options->output, "the picture to write")->required();
+  command
+      ->add_option("--palette", options->palette,
+                   "intro (intro.png) or main (main.png: rows 100..439 become the text area)")
+      ->required()
+      ->check(CLI::IsMember({"intro", "main"}));
+  command
+      ->add_option("--dither", options->dither,
+                   "none (flat areas, the smallest streams), ordered or diffusion")
+      ->check(CLI::IsMember({"none", "ordered", "diffusion"}))
+      ->capture_default_str();
+  command->add_flag("--fit", options->fit, "scale any size to fit 640x480 and centre it on black");
+  command->callback([options, io, &chosen] {
+    chosen = [options, io] { return Picture(*options, io.out, io.err); };
+  });
 }
 
 }  // namespace tools

@@ -9,9 +9,15 @@
 #include <thread>
 
 #include "authoring/container_image.h"
-#include "tools/zintool/commands.h"
+#include "files/file_io.h"
+#include "tools/reading/findings.h"
+#include "tools/reading/inspect.h"
+#include "tools/reading/issue_file.h"
+#include "tools/reading/source_folder.h"
 
 namespace tools {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -38,7 +44,7 @@ shelf::Read ReadInput(const fs::path& input) {
     Take(source.findings, read);
     read.checked = true;
   } else {
-    read.data = files::ReadTail(input, kDataBytes);
+    read.data = ReadIssueBytes(input);
   }
   return read;
 }
@@ -79,7 +85,8 @@ void RegisterSite(CLI::App& app, const Streams& io, Chosen& chosen) {
                                               {"title", shelf::Order::kTitle}}));
   sub->add_option("-j,--jobs", options->jobs, "threads (default: the machine's cores)")
       ->check(CLI::Range(1u, 1024u));
-  sub->add_flag("--force", options->force, "replace a site zintool wrote");
+  sub->add_flag("--force", options->force,
+                "replace a site zintool wrote that nobody changed since");
   sub->add_flag("--update", options->update,
                 "replace a site zintool wrote, drawing only the issues it does not have");
   sub->add_flag("--keep-going", options->keepGoing, "skip inputs that are no issue");

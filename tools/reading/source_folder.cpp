@@ -1,4 +1,5 @@
-// Reading an issue's sources and data into findings: every problem, each on its own line.
+#include "tools/reading/source_folder.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -12,39 +13,24 @@
 #include "authoring/reflow.h"
 #include "authoring/text_decoding.h"
 #include "authoring/text_encoding.h"
-#include "authoring/tool_error.h"
 #include "reader/contents_page.h"
-#include "tools/zintool/commands.h"
+#include "tools/reading/findings.h"
 
 namespace tools {
+
+namespace fs = std::filesystem;
 
 using authoring::Count;
 using authoring::Describe;
 using authoring::EncodedText;
 using authoring::Severity;
-using authoring::ToolError;
+using authoring::Thousands;
 
 namespace {
 
-void Add(Findings& findings, const std::string& source, const authoring::TextProblem& problem) {
-  auto& list = problem.severity == Severity::kError ? findings.errors : findings.warnings;
-  list.push_back(Describe(source, problem));
-}
-
-// 16777116 as 16,777,116.
-std::string Thousands(size_t n) {
-  const std::string digits = std::to_string(n);
-  std::string grouped;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
-    grouped += digits[i];
-  }
-  return grouped;
-}
-
 // A text's listed problems, and a line for those past the list.
 void AddAll(Findings& findings, const std::string& source, const EncodedText& text) {
-  for (const auto& problem : text.problems) Add(findings, source, problem);
+  for (const auto& problem : text.problems) AddProblem(findings, source, problem);
   const size_t more = text.unlistedErrors + text.unlistedWarnings;
   if (more == 0) return;
   findings.unlistedErrors += text.unlistedErrors;
@@ -63,12 +49,6 @@ void AddAll(Findings& findings, const std::string& source, const EncodedText& te
   findings.unlisted.push_back(std::move(line));
 }
 
-std::string EntriesProblem(int entries) {
-  return "the contents hold " + Count(static_cast<size_t>(entries), "entry", "entries") +
-         " (lines that begin with a space), " + std::to_string(std::abs(entries - 31)) +
-         (entries > 31 ? " more" : " fewer") + " than the 31 the reader needs";
-}
-
 // "FILE:LINE: error: ..." at the line where a text outgrows its slot, with how much too long.
 std::string SlotOverflow(const std::string& source, const std::string& bytes, size_t slot) {
   const auto lineEnds = std::count(bytes.begin(), bytes.begin() + static_cast<long>(slot), '\n');
@@ -81,30 +61,11 @@ std::string SlotOverflow(const std::string& source, const std::string& bytes, si
 
 }  // namespace
 
-void Findings::Print(std::ostream& to) const {
-  for (const std::string& line : notes) to << line << "\n";
-  for (const std::string& line : errors) to << line << "\n";
-  for (const std::string& line : warnings) to << line << "\n";
-  for (const std::string& line : unlisted) to << line << "\n";
-}
-
-std::string Findings::Summary() const {
-  return Count(errors.size() + unlistedErrors, "error") + ", " +
-         Count(warnings.size() + unlistedWarnings, "warning");
-}
-
-std::string BlockFile(int n) {
-  if (n == 0) return "contents.txt";
-  char name[32];
-  std::snprintf(name, sizeof name, "articles/%02d.txt", n);
-  return name;
-}
-
 SourceIssue LoadSource(const fs::path& folder, const SourceOptions& options) {
   std::error_code error;
   if (!fs::is_directory(folder, error)) {
-    throw ToolError(files::Problem(folder, "read the source folder",
-                                   fs::exists(folder) ? "not a folder" : std::strerror(ENOENT)));
+    throw files::FileError(folder, "read the source folder",
+                           fs::exists(folder) ? "not a folder" : std::strerror(ENOENT));
   }
   SourceIssue source;
   Findings& findings = source.findings;
@@ -159,17 +120,18 @@ SourceIssue LoadSource(const fs::path& folder, const SourceOptions& options) {
       findings.errors.push_back(SlotOverflow(path.string(), text.bytes, kBlockTable[n]));
       continue;
     }
-    try {
-      source.data.blocks[n] = authoring::PadBlock(text.bytes, n, kBlockTable[n], path.string());
-    } catch (const ToolError& e) {
-      findings.errors.push_back(path.string() + ": error: " + e.Reason());
+    std::string problem;
+    if (auto padded = authoring::PadBlock(text.bytes, n, kBlockTable[n], problem)) {
+      source.data.blocks[n] = std::move(*padded);
+    } else {
+      findings.errors.push_back(path.string() + ": error: " + problem);
     }
   }
   const auto picture = [&](const fs::path& path, const PaletteTable& palette, bool mainScreen,
                            int32_t region, std::vector<uint8_t>& stream) {
     try {
       stream = EncodePicture(authoring::PlanesFromPng(path, palette, mainScreen));
-    } catch (const std::runtime_error& e) {
+    } catch (const files::FileError& e) {
       findings.errors.push_back(e.what());
       return;
     }
@@ -187,39 +149,6 @@ SourceIssue LoadSource(const fs::path& folder, const SourceOptions& options) {
   picture(options.main.empty() ? folder / "main.png" : options.main, mainPalette, true,
           kMainRegionBytes, source.data.mainStream);
   return source;
-}
-
-Findings Inspect(const IssueData& issue, const std::string& name) {
-  Findings findings;
-  const auto stream = [&](const std::vector<uint8_t>& bytes, const char* which) {
-    PlaneSet planes{};
-    if (!DecodeToPlanes(bytes, planes)) {
-      findings.errors.push_back(name + ": error: the " + std::string(which) +
-                                " picture's stream does not decode to four planes (it ends early "
-                                "or a run passes a plane's end)");
-    }
-  };
-  stream(issue.introStream, "intro");
-  stream(issue.mainStream, "main-screen");
-  const int entries = authoring::ContentsEntries(issue.blocks[0]);
-  if (entries != kRequiredEntries) {
-    findings.errors.push_back(name + ": " + BlockFile(0) + ": error: " + EntriesProblem(entries));
-  }
-  for (int n = 0; n < kBlockCount; ++n) {
-    const EncodedText text = authoring::EncodeText(
-        authoring::WithoutPadding(authoring::DecodeText(issue.blocks[n], n)), n);
-    // Data that are no text at all would give a warning a line: the first few tell.
-    constexpr size_t kMostPerBlock = 10;
-    for (size_t i = 0; i < text.problems.size() && i < kMostPerBlock; ++i) {
-      Add(findings, name + ": " + BlockFile(n), text.problems[i]);
-    }
-    if (text.problems.size() > kMostPerBlock) {
-      findings.warnings.push_back(name + ": " + BlockFile(n) + ": warning: " +
-                                  Count(text.problems.size() - kMostPerBlock, "more warning") +
-                                  " in this block");
-    }
-  }
-  return findings;
 }
 
 }  // namespace tools
