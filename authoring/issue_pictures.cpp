@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "authoring/palette_files.h"
+#include "authoring/palette_colours.h"
 #include "authoring/plural.h"
 #include "files/file_io.h"
 #include "image/png.h"
@@ -80,12 +80,6 @@ std::string Hex(uint32_t pixel) {
 }
 
 }  // namespace
-
-uint32_t FullLevelPixel(const PaletteTable& palette, int colour) {
-  return platform::ScanOut::ToPixel({FadedComponent(palette[colour][0], 63),
-                                     FadedComponent(palette[colour][1], 63),
-                                     FadedComponent(palette[colour][2], 63)});
-}
 
 PlaneSet PlanesFromPng(const std::filesystem::path& path, const PaletteTable& palette,
                        bool mainScreen) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "authoring/palette_colours.h"  // the colours pictures are matched to
 #include "authoring/picture_encoder.h"
 #include "screen/palette.h"
 
@@ -16,7 +17,5 @@ PlaneSet PlanesFromPng(const std::filesystem::path& path, const PaletteTable& pa
 std::vector<uint8_t> PictureIndices(const PlaneSet& planes);
 void WritePicturePng(const std::filesystem::path& path, const PlaneSet& planes,
                      const PaletteTable& palette);
-// The palette's colour at full level, as 0xAARRGGBB.
-uint32_t FullLevelPixel(const PaletteTable& palette, int colour);
 
 }  // namespace authoring

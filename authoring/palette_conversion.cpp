@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "authoring/issue_pictures.h"
+#include "authoring/palette_colours.h"
 #include "files/file_io.h"
 #include "platform/pc.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "authoring/issue_pictures.h"
+#include "authoring/palette_colours.h"
 #include "files/file_io.h"
 #include "image/png.h"
 
@@ -35,17 +35,6 @@ void WriteSwatchPng(const std::filesystem::path& path, const PaletteTable& palet
   std::vector<uint32_t> colours(kColours);
   for (int i = 0; i < kColours; ++i) colours[i] = FullLevelPixel(palette, i);
   image::WriteIndexedPng(path, kColours * kSwatch, kSwatch, indices, colours);
-}
-
-std::string HexList(const PaletteTable& palette) {
-  std::string list;
-  char entry[16];
-  for (int colour = 0; colour < kColours; ++colour) {
-    std::snprintf(entry, sizeof entry, "%s%d #%06X", colour ? ", " : "", colour,
-                  FullLevelPixel(palette, colour) & 0xFFFFFF);
-    list += entry;
-  }
-  return list;
 }
 
 }  // namespace authoring

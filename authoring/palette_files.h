@@ -1,6 +1,6 @@
 #pragma once
 // An issue's palettes as files for paint programs: a GIMP palette (.gpl, which GIMP, Inkscape,
-// Krita and others load) and a PNG of 16 swatches, and the colours as hex for messages.
+// Krita and others load) and a PNG of 16 swatches.
 #include <filesystem>
 #include <string>
 
@@ -12,7 +12,5 @@ namespace authoring {
 std::string GimpPalette(const PaletteTable& palette, const std::string& name);
 // A 16 x 1 row of 32-pixel swatches, indexed in the palette's order.
 void WriteSwatchPng(const std::filesystem::path& path, const PaletteTable& palette);
-// "0 #000000, 1 #AAAAAA, ..." in index order.
-std::string HexList(const PaletteTable& palette);
 
 }  // namespace authoring

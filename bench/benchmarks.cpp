@@ -94,7 +94,7 @@ void BM_ConvertFrame(benchmark::State& state) {
   DecodePicture(Issue().mainStream);
   platform::ScanOut scanOut;
   AgainstMemcpy(state, [&] {
-    scanOut.ConvertPlanes(platform::MachineInternals(bench.run->M()).memory);
+    scanOut.ConvertPlanes(platform::MachineInternals(bench.run->TheMachine()).memory);
     scanOut.Remap();
     benchmark::DoNotOptimize(scanOut.Pixels().data());
   });
@@ -108,7 +108,7 @@ void BM_ConvertPlanes(benchmark::State& state) {
   DecodePicture(Issue().mainStream);
   platform::ScanOut scanOut(platform::ScanOut::Frame::kRowsOnDemand);
   AgainstMemcpy(state, [&] {
-    scanOut.ConvertPlanes(platform::MachineInternals(bench.run->M()).memory);
+    scanOut.ConvertPlanes(platform::MachineInternals(bench.run->TheMachine()).memory);
     benchmark::ClobberMemory();
   });
 }
@@ -119,7 +119,7 @@ void BM_RemapFrame(benchmark::State& state) {
   Bench bench;
   DecodePicture(Issue().mainStream);
   platform::ScanOut scanOut;
-  scanOut.ConvertPlanes(platform::MachineInternals(bench.run->M()).memory);
+  scanOut.ConvertPlanes(platform::MachineInternals(bench.run->TheMachine()).memory);
   AgainstMemcpy(state, [&] {
     scanOut.Remap();
     benchmark::DoNotOptimize(scanOut.Pixels().data());

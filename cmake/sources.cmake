@@ -9,6 +9,7 @@ set(ZINTAL_PLATFORM_SOURCES
   platform/mouse_driver.cpp
   platform/run.cpp
   platform/run_time.cpp
+  platform/run_time_records.cpp
   platform/scan_out.cpp
   platform/trace.cpp
   platform/vga_dac.cpp

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -189,6 +190,28 @@ struct TargetLock::Registration {
   Temporary temporary;
 };
 
+namespace {
+
+// The signals that remove temporaries held back while it lives: a lock made is registered
+// before one of them can end the run, and the handler then removes it.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ}) sigaddset(&held, signal);
+    ::pthread_sigmask(SIG_BLOCK, &held, &kept_);
+  }
+  ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &kept_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t kept_;
+};
+
+}  // namespace
+
 TargetLock::TargetLock(const OpenFolder& parent, const std::string& name, const fs::path& named)
     : parent_(parent.Fd()), name_(kLockPrefix + name) {
   // A lock file is removed by whoever held it; a run that opened it before that tries again on
@@ -198,6 +221,8 @@ TargetLock::TargetLock(const OpenFolder& parent, const std::string& name, const 
         named, "write",
         "another zintool is writing " + Shown(named) + " now; try again when it is done");
   };
+  // Between making the lock and registering it, a signal would leave it behind.
+  const SignalsHeld held;
   for (int attempt = 0; attempt < 100; ++attempt) {
     bool made = true;
     fd_ =

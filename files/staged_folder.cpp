@@ -62,12 +62,20 @@ StagedFolder::StagedFolder(const fs::path& target, FolderKind kind, bool force,
   previous_ = checked_.mark;
   RemoveLeftTemporaries(parent_->Fd());
   stagingName_ = TemporaryName();
+  staging_ = target_.parent_path() / stagingName_;
+  // Registered first (the name is this run's alone), so no signal leaves it behind.
+  registered_ = Temporary(staging_, true);
   if (::mkdirat(parent_->Fd(), stagingName_.c_str(), 0700) != 0) {
     throw FileError(named_, "create a folder beside it", std::strerror(errno));
   }
-  staging_ = target_.parent_path() / stagingName_;
-  registered_ = Temporary(staging_, true);
-  ::fchmodat(parent_->Fd(), stagingName_.c_str(), 0777 & ~CurrentUmask(), 0);
+  // A folder that is replaced keeps its permissions (a private one stays private).
+  mode_t mode = 0777 & ~CurrentUmask();
+  struct stat info {};
+  if (checked_.exists && ::fstatat(parent_->Fd(), name_.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+      S_ISDIR(info.st_mode)) {
+    mode = info.st_mode & 07777;
+  }
+  ::fchmodat(parent_->Fd(), stagingName_.c_str(), mode, 0);
 }
 
 StagedFolder::~StagedFolder() {

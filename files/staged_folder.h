@@ -6,7 +6,8 @@
 // $HOME, the current folder or a folder any of them lies in, nor a folder that holds an input.
 // The target's folder is held open from the first check, a lock beside the target keeps a
 // second run off it, and at the swap the target must still be the folder that was checked, or
-// the swap is undone. A signal removes the temporary folder; one a killed run left goes later.
+// the swap is undone. A folder that is replaced keeps its permissions. A signal removes the
+// temporary folder; one a killed run left goes later.
 #include <cstdint>
 #include <filesystem>
 #include <functional>

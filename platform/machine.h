@@ -18,7 +18,7 @@
 #include "platform/front_end.h"
 #include "platform/keyboard_controller.h"
 #include "platform/mouse_driver.h"
-#include "platform/run_time.h"
+#include "platform/run_time_records.h"
 #include "platform/screen_view.h"
 #include "platform/trace.h"
 #include "platform/vga_dac.h"

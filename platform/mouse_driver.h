@@ -12,12 +12,9 @@
 #include <cstdint>
 
 #include "platform/mode12h.h"
+#include "platform/registers.h"
 
 namespace platform {
-
-struct Registers {
-  uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
-};
 
 class MouseDriver {
  public:

@@ -6,7 +6,7 @@
 #include "platform/bios_data_area.h"
 #include "platform/keyboard_keys.h"
 #include "platform/mode12h.h"
-#include "platform/mouse_driver.h"
+#include "platform/registers.h"
 
 namespace platform {
 

@@ -37,8 +37,8 @@ class Run {
   Run(const Run&) = delete;
   Run& operator=(const Run&) = delete;
 
-  Machine& M() { return machine_; }
-  const Machine& M() const { return machine_; }
+  Machine& TheMachine() { return machine_; }
+  const Machine& TheMachine() const { return machine_; }
 
   // Runs `program` on this run's machine until it ends, one way or another.
   RunOutcome Execute(void (*program)());

@@ -10,7 +10,7 @@
 //   AH=0Fh  get mode: AL = mode, AH = columns
 #include <cstdint>
 
-#include "platform/mouse_driver.h"
+#include "platform/registers.h"
 
 namespace platform {
 

@@ -14,21 +14,19 @@ out="${ZINTAL_WEB_BUILD:-$root/build-web}"
 jobs=2
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"  # emcc's JS optimizer needs its modules
 
-# The native build: the built-in issue and zintool.
-[ -f "$native/CMakeCache.txt" ] || cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$native" -j"$jobs" --target issue zintool pictures >/dev/null ||
-  cmake --build "$native" -j"$jobs"
-
-# The character set: the one the native build made (generated/font_rom.cpp).
+# The native build: the built-in issue (and with it the character set, generated/font_rom.cpp),
+# the pictures and zintool. A tree not yet there is configured as scripts/run.sh configures
+# build/, so the dev preset later adds its tests to it without compiling anything again.
+[ -f "$native/CMakeCache.txt" ] || (cd "$root" && cmake --preset run -B "$native" >/dev/null)
+cmake --build "$native" -j"$jobs" --target issue zintool pictures >/dev/null
 mkdir -p "$out/site"
 font_rom="$native/generated/font_rom.cpp"
-[ -f "$font_rom" ] || cmake --build "$native" -j"$jobs" --target zintal_platform >/dev/null
 
 # The program, the machine and the page's front end, in wasm.
-# Configured as the web preset configures it: the top folder, with emscripten's toolchain.
+# Configured by the web preset: the top folder, with emscripten's toolchain.
 if ! grep -qx "CMAKE_HOME_DIRECTORY:INTERNAL=$root" "$out/wasm/CMakeCache.txt" 2>/dev/null; then
   rm -rf "$out/wasm"
-  emcmake cmake -S "$root" -B "$out/wasm" -DZINTAL_FONT_ROM="$font_rom" >/dev/null
+  (cd "$root" && cmake --preset web -B "$out/wasm" -DZINTAL_FONT_ROM="$font_rom" >/dev/null)
 fi
 cmake --build "$out/wasm" -j"$jobs"
 

@@ -53,7 +53,7 @@ TEST(Contents, EntryCountCheck) {
     EXPECT_EQ(outcome.ending, Ending::kExited);
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_EQ(h.U().runTime.ConsoleOut(), c.line);
-    EXPECT_TRUE(h.M().Screen().GraphicsMode()) << "no shutdown after the check fails";
+    EXPECT_TRUE(h.TheMachine().Screen().GraphicsMode()) << "no shutdown after the check fails";
   }
   Harness h;
   EXPECT_EQ(h.Run().stop, StopReason::kInputUsedUp) << "31 entries pass";
@@ -155,7 +155,7 @@ TEST(Contents, EscLeavesAndShutsDown) {
   const auto outcome = h.Run(Tap(kEsc));
   EXPECT_EQ(outcome.ending, Ending::kExited);
   EXPECT_EQ(outcome.exitCode, 0);
-  EXPECT_FALSE(h.M().Screen().GraphicsMode());
+  EXPECT_FALSE(h.TheMachine().Screen().GraphicsMode());
   Harness right;
   EXPECT_EQ(right.Run({Button(1, true)}).exitCode, 0);
 }

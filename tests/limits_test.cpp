@@ -61,10 +61,9 @@ void Fill(const fs::path& path, size_t bytes, char c) {
 void WritePngBomb(const fs::path& path, uint32_t width = 8192, uint32_t height = 8192,
                   bool indexed = false) {
   const std::string row(width * (indexed ? 1 : 4) + 1, '\0');
-  std::ofstream(path, std::ios::binary)
-      << testing_support::PngFile(width, height, 8, indexed ? 3 : 6,
-                                  indexed ? std::string(3, '\0') : "",
-                                  [&](uint32_t) { return row; });
+  std::ofstream(path, std::ios::binary) << testing_support::PngFile(
+      width, height, 8, indexed ? 3 : 6, indexed ? std::string(3, '\0') : "",
+      [&](uint32_t) { return row; });
 }
 
 TEST(Limits, CheckStaysSmallOnHostileTexts) {
@@ -86,8 +85,7 @@ TEST(Limits, CheckStaysSmallOnHostileTexts) {
          Fill(s / "articles/20.txt", 8 << 20, '\xFF');
        },
        "16777216 errors"},
-      {"16 MiB of newlines",
-       [](const fs::path& s) { Fill(s / "articles/19.txt", 16 << 20, '\n'); },
+      {"16 MiB of newlines", [](const fs::path& s) { Fill(s / "articles/19.txt", 16 << 20, '\n'); },
        "runs out of its slot"},
       {"16 MiB of control bytes on lines",
        [](const fs::path& s) {
@@ -122,8 +120,7 @@ TEST(Limits, APngBombIsRefusedFromItsHeader) {
   ASSERT_LT(fs::file_size(s / "intro.png"), 1u << 20);
   const Measured m = MeasureZintool("check " + s.string());
   EXPECT_EQ(m.code, 1);
-  EXPECT_NE(m.output.find("the picture is 8192x8192, not 640x480"), std::string::npos)
-      << m.output;
+  EXPECT_NE(m.output.find("the picture is 8192x8192, not 640x480"), std::string::npos) << m.output;
   if (kPeaksMeaningful) {
     EXPECT_LT(m.peakKiB, 32 * kMiB);
   }
@@ -173,7 +170,8 @@ TEST(Limits, FilesOfTwoAndFourGiB) {
   testing_support::WriteFile(zeros, {});
   fs::resize_file(zeros, uintmax_t{2} << 30, error);
   if (error) GTEST_SKIP() << "this file system can't make a sparse 2 GiB file: " << error.message();
-  const auto whole = BuildContainer(std::vector<uint8_t>(100, 0x4D), testing_support::DefaultIssue());
+  const auto whole =
+      BuildContainer(std::vector<uint8_t>(100, 0x4D), testing_support::DefaultIssue());
   testing_support::WriteFile(tail, {});
   fs::resize_file(tail, uintmax_t{4} << 30, error);
   if (error) GTEST_SKIP() << "this file system can't make a sparse 4 GiB file: " << error.message();
@@ -187,14 +185,14 @@ TEST(Limits, FilesOfTwoAndFourGiB) {
     fs::create_symlink(zeros, h.Dir() / "zintal01.exe");
     const auto outcome = h.Run(frontend::Tap(0x01));
     EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_NE(h.M().ConsoleOut().find("ERROR: Too few articles, 0"), std::string::npos);
+    EXPECT_NE(h.TheMachine().ConsoleOut().find("ERROR: Too few articles, 0"), std::string::npos);
   }
   {
     testing_support::Harness h(testing_support::Quiet(), true);
     fs::create_symlink(tail, h.Dir() / "zintal01.exe");
     const auto outcome = h.Run(frontend::Tap(0x01));
     EXPECT_EQ(outcome.ending, platform::Ending::kExited);
-    EXPECT_EQ(outcome.exitCode, 0) << h.M().ConsoleOut() << h.M().ConsoleErr();
+    EXPECT_EQ(outcome.exitCode, 0) << h.TheMachine().ConsoleOut() << h.TheMachine().ConsoleErr();
   }
   // The tools read the data at the end, however far it is.
   const auto check = Zintool({"check", tail.string()});

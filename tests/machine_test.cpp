@@ -62,16 +62,16 @@ std::vector<uint32_t> KeyBytes(const Harness& h) {
 
 TEST(Keyboard, HostRepeatsAndReleasesWithoutAPressChangeNothing) {
   Harness h(Quiet(), true);
-  h.M().KeyEvent(testing_support::kDown, true);  // its press went to the host
-  h.M().KeyEvent(testing_support::kDown, false);
-  h.M().KeyEvent(testing_support::kDown, false);  // the host's auto-repeat
-  h.M().KeyEvent(testing_support::kDown, true);
+  h.TheMachine().KeyEvent(testing_support::kDown, true);  // its press went to the host
+  h.TheMachine().KeyEvent(testing_support::kDown, false);
+  h.TheMachine().KeyEvent(testing_support::kDown, false);  // the host's auto-repeat
+  h.TheMachine().KeyEvent(testing_support::kDown, true);
   EXPECT_EQ(KeyBytes(h), (std::vector<uint32_t>{0xE0, 0x50, 0xE0, 0xD0}));
   // Scripted input reaches the port as given: a release alone sends its break code.
-  h.M().ScriptedKeyEvent(testing_support::kEsc, true);
-  h.M().ScriptedKeyEvent(testing_support::kEnter, false);
-  h.M().ScriptedKeyEvent(testing_support::kEnter, false);
-  h.M().FocusLost();  // the scripted press is held too, and comes up
+  h.TheMachine().ScriptedKeyEvent(testing_support::kEsc, true);
+  h.TheMachine().ScriptedKeyEvent(testing_support::kEnter, false);
+  h.TheMachine().ScriptedKeyEvent(testing_support::kEnter, false);
+  h.TheMachine().FocusLost();  // the scripted press is held too, and comes up
   EXPECT_EQ(KeyBytes(h), (std::vector<uint32_t>{0xE0, 0x50, 0xE0, 0xD0, 0x81, 0x1C, 0x1C, 0x9C}));
 }
 
@@ -120,14 +120,14 @@ TEST(Mouse, CounterRangeAndButtons) {
   ShowMouse();
   EXPECT_EQ(h.U().mouse.Counter(), 0) << "never above zero";
   SetMouseRange(0, 0, 639, 479);
-  h.M().MouseMotion(-5000, 0);
+  h.TheMachine().MouseMotion(-5000, 0);
   MouseState state;
   auto& [x, y, buttons] = state;
   GetMouseState(state);
   EXPECT_EQ(x, 0);
-  h.M().MouseMotion(5000, 5000);
-  h.M().MouseButton(0, true);
-  h.M().MouseButton(1, true);
+  h.TheMachine().MouseMotion(5000, 5000);
+  h.TheMachine().MouseButton(0, true);
+  h.TheMachine().MouseButton(1, true);
   GetMouseState(state);
   EXPECT_EQ(x, 639);
   EXPECT_EQ(y, 479);

@@ -39,7 +39,7 @@ Outcome RunOn(const std::vector<uint8_t>* file, std::vector<ScriptEvent> script,
   Harness h(config, true);
   if (file) testing_support::WriteFile(h.Dir() / "zintal01.exe", *file);
   const auto outcome = h.Run(std::move(script));
-  EXPECT_EQ(h.M().OffscreenWrites(), 0u);
+  EXPECT_EQ(h.TheMachine().OffscreenWrites(), 0u);
   EXPECT_TRUE(h.U().runTime.HeapFaults().empty());
   if (outcome.ending == Ending::kExited && outcome.exitCode == 0) {
     EXPECT_EQ(h.U().runTime.BlocksInUse(), 0u) << "an orderly end gives every block back";
@@ -179,10 +179,10 @@ TEST(BadInput, FilesForTheReaderAndEveryTool) {
       if (c.readerExit >= 0) {
         EXPECT_EQ(outcome.exitCode, c.readerExit);
       }
-      EXPECT_NE((h.M().ConsoleOut() + h.M().ConsoleErr()).find(c.readerSays),
+      EXPECT_NE((h.TheMachine().ConsoleOut() + h.TheMachine().ConsoleErr()).find(c.readerSays),
                 std::string::npos)
-          << h.M().ConsoleOut() << h.M().ConsoleErr();
-      EXPECT_EQ(h.M().OffscreenWrites(), 0u);
+          << h.TheMachine().ConsoleOut() << h.TheMachine().ConsoleErr();
+      EXPECT_EQ(h.TheMachine().OffscreenWrites(), 0u);
     }
     // Each subcommand that reads a container.
     const fs::path work = dir.Path() / "work";
@@ -313,7 +313,7 @@ TEST(BadInput, StrangeBlocks) {
   script.push_back(KeyUp(0xE04D, When::kFramesAfter, 205 * 22));
   const auto outcome = h.Run(script);
   EXPECT_EQ(outcome.stop, StopReason::kInputUsedUp);
-  EXPECT_EQ(h.M().OffscreenWrites(), 0u);
+  EXPECT_EQ(h.TheMachine().OffscreenWrites(), 0u);
   // Page 200 of 200: the indicator's last segment ends at byte column 77.
   EXPECT_EQ(h.Pixel(623, 88), 6);
   EXPECT_EQ(testing_support::ScreenLine(h, 8, 0), "a");
@@ -336,9 +336,9 @@ TEST(BadInput, ClearOutcomes) {
                 .code,
             0);
   // A preview that reaches its frame limit fails and says so.
-  const auto limited = testing_support::Zintool({"preview", container.string(), "-s",
-                                                 "Wait:2147483647", "--frame-limit", "300", "-o",
-                                                 (dir.Path() / "shots").string()});
+  const auto limited =
+      testing_support::Zintool({"preview", container.string(), "-s", "Wait:2147483647",
+                                "--frame-limit", "300", "-o", (dir.Path() / "shots").string()});
   EXPECT_EQ(limited.code, 1);
   EXPECT_NE(limited.err.find("stopped at the frame limit (300 frames"), std::string::npos)
       << limited.err;

@@ -68,7 +68,7 @@ TEST(DecodePicture, BadStreamsStayInsideTheirBytesAndPlanes) {
   EXPECT_EQ(DecodePicture(overrun), overrun.size());
   EXPECT_EQ(h.U().memory.planes[0][38399], 0x02);
   EXPECT_EQ(h.U().memory.planes[1][0], 0x03);
-  EXPECT_EQ(h.M().OffscreenWrites(), 0u);
+  EXPECT_EQ(h.TheMachine().OffscreenWrites(), 0u);
   EXPECT_EQ(DecodePicture({}), 0u);
 }
 
@@ -270,8 +270,8 @@ TEST(ScanOut, PixelsFollowPlanesAndDac) {
   // A page's canvas reads the same frame as red, green, blue, alpha bytes.
   platform::ScanOut rgba(platform::ScanOut::Frame::kWhole, platform::ScanOut::Order::kRgbaBytes);
   for (int round = 0; round < 2; ++round) {
-    ASSERT_TRUE(scanOut.Update(h.M().Screen()));
-    ASSERT_TRUE(rgba.Update(h.M().Screen()));
+    ASSERT_TRUE(scanOut.Update(h.TheMachine().Screen()));
+    ASSERT_TRUE(rgba.Update(h.TheMachine().Screen()));
     int wrongBytes = 0;
     for (size_t i = 0; i < scanOut.Pixels().size(); ++i) {
       const uint32_t argb = scanOut.Pixels()[i];
@@ -294,7 +294,7 @@ TEST(ScanOut, PixelsFollowPlanesAndDac) {
     EXPECT_EQ(wrong, 0) << "round " << round;
     EXPECT_EQ(scanOut.Pixels()[472 * 640 + 634], scanOut.Colours()[15]) << "the pointer's body";
     EXPECT_EQ(indices[470 * 640 + 633], 0) << "its outline";
-    EXPECT_FALSE(scanOut.Update(h.M().Screen())) << "nothing changed, nothing to do";
+    EXPECT_FALSE(scanOut.Update(h.TheMachine().Screen())) << "nothing changed, nothing to do";
     SetDacEntry(3, 1, 2, 3);  // a palette change alone
   }
 }
@@ -315,8 +315,8 @@ TEST(ScanOut, AFadeChangesOnlyTheRowsHoldingItsColour) {
   // A window's scan-out keeps no frame: it makes each row it shows from the pair bytes.
   platform::ScanOut rows(platform::ScanOut::Frame::kRowsOnDemand);
   const auto update = [&h, &scanOut, &rows] {
-    const bool changed = scanOut.Update(h.M().Screen());
-    EXPECT_EQ(rows.Update(h.M().Screen()), changed);
+    const bool changed = scanOut.Update(h.TheMachine().Screen());
+    EXPECT_EQ(rows.Update(h.TheMachine().Screen()), changed);
     EXPECT_EQ(rows.ChangedRows(), scanOut.ChangedRows());
     return changed;
   };
@@ -333,7 +333,7 @@ TEST(ScanOut, AFadeChangesOnlyTheRowsHoldingItsColour) {
   // So do the rows made on demand.
   const auto matchesAFreshOne = [&h, &scanOut, &rows] {
     platform::ScanOut fresh;
-    fresh.Update(h.M().Screen());
+    fresh.Update(h.TheMachine().Screen());
     std::array<uint32_t, 640> row{};
     int wrongRows = 0;
     for (int y = 0; y < 480; ++y) {
@@ -346,7 +346,8 @@ TEST(ScanOut, AFadeChangesOnlyTheRowsHoldingItsColour) {
   platform::Registers show{.ax = 1};
   platform::Interrupt(0x33, show);
   for (const auto& [x, y] : {std::pair{10, 112}, std::pair{300, 200}, std::pair{630, 475}}) {
-    platform::Registers place{.ax = 4, .cx = static_cast<uint16_t>(x), .dx = static_cast<uint16_t>(y)};
+    platform::Registers place{
+        .ax = 4, .cx = static_cast<uint16_t>(x), .dx = static_cast<uint16_t>(y)};
     platform::Interrupt(0x33, place);
     SetDacEntry(3, static_cast<uint8_t>(x % 64), 20, 30);
     ASSERT_TRUE(update());

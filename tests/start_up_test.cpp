@@ -103,7 +103,7 @@ TEST(StartUp, OrderCountsAndFrames) {
     EXPECT_EQ(fadeFrames[64], fadeFrames[63] + 72);
     EXPECT_EQ(h.U().runTime.BlocksInUse(), 0u);
     EXPECT_TRUE(h.U().runTime.HeapFaults().empty());
-    EXPECT_FALSE(h.M().Screen().GraphicsMode()) << "text mode after the shutdown";
+    EXPECT_FALSE(h.TheMachine().Screen().GraphicsMode()) << "text mode after the shutdown";
     EXPECT_EQ(h.U().dos.OpenCount(), 0);
   }
 }
@@ -154,7 +154,8 @@ TEST(StartUp, ContainerFailuresEndWithTheRunTimeError) {
     char expected[64];
     std::snprintf(expected, sizeof expected, "Runtime error %03d at %s.\n", c.exitCode, c.place);
     EXPECT_EQ(h.U().runTime.ConsoleErr(), expected) << name;
-    EXPECT_TRUE(h.M().Screen().GraphicsMode()) << "nothing is cleaned up on the error path";
+    EXPECT_TRUE(h.TheMachine().Screen().GraphicsMode())
+        << "nothing is cleaned up on the error path";
   }
 }
 

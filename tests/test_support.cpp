@@ -169,7 +169,7 @@ using platform::kBytesPerRow;
 
 std::string ScreenLine(const Harness& h, int x, int row, int cells) {
   std::string text;
-  const auto& plane0 = h.M().Screen().Memory().planes[0];
+  const auto& plane0 = h.TheMachine().Screen().Memory().planes[0];
   for (int cell = 0; cell < cells; ++cell) {
     std::array<uint8_t, 16> rows{};
     const int offset = (kGridTop + kGlyphHeight * row) * kBytesPerRow + x / 8 + cell;
@@ -198,7 +198,7 @@ std::string ScreenLine(const Harness& h, int x, int row, int cells) {
 }
 
 int BarRow(const Harness& h) {
-  const auto& plane0 = h.M().Screen().Memory().planes[0];
+  const auto& plane0 = h.TheMachine().Screen().Memory().planes[0];
   for (int row = 0; row < kGridRows; ++row) {
     if (plane0[(kGridTop + kGlyphHeight * row) * kBytesPerRow + 60] == 0xFF) return row;
   }

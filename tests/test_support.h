@@ -71,15 +71,15 @@ class Harness {
 
   platform::RunOutcome Run(std::vector<frontend::ScriptEvent> script = {},
                            void (*program)() = nullptr);
-  platform::Machine& M() { return run_->M(); }
-  const platform::Machine& M() const { return run_->M(); }
+  platform::Machine& TheMachine() { return run_->TheMachine(); }
+  const platform::Machine& TheMachine() const { return run_->TheMachine(); }
   // The machine's units, to set up and inspect.
-  platform::MachineInternals U() const { return platform::MachineInternals(run_->M()); }
+  platform::MachineInternals U() const { return platform::MachineInternals(run_->TheMachine()); }
   frontend::HeadlessFrontEnd& Front() { return frontEnd_; }
   const std::filesystem::path& Dir() const { return dir_.Path(); }
   std::vector<platform::TraceEvent> Events(platform::TraceKind kind) const;
   // Colour index of a screen pixel as the planes hold it.
-  uint8_t Pixel(int x, int y) const { return M().Screen().Memory().PixelIndex(x, y); }
+  uint8_t Pixel(int x, int y) const { return TheMachine().Screen().Memory().PixelIndex(x, y); }
 
  private:
   void Start(platform::MachineConfig config);

@@ -27,7 +27,7 @@ std::vector<std::string> LinesOf(const std::string& text) {
 TEST(TextMirror, ContentsPageMarksTheSelectedEntryOnly) {
   Harness h;
   h.Run();
-  auto lines = LinesOf(ScreenText(h.M().Screen()));
+  auto lines = LinesOf(ScreenText(h.TheMachine().Screen()));
   ASSERT_EQ(lines.size(), 20u);
   EXPECT_EQ(lines[0], "HEADING");
   EXPECT_EQ(lines[1], " \u25B8 Entry 1 (selected)");
@@ -35,7 +35,7 @@ TEST(TextMirror, ContentsPageMarksTheSelectedEntryOnly) {
 
   Harness down;
   down.Run(Tap(kDown));
-  lines = LinesOf(ScreenText(down.M().Screen()));
+  lines = LinesOf(ScreenText(down.TheMachine().Screen()));
   EXPECT_EQ(lines[1], " Entry 1");
   EXPECT_EQ(lines[2], " \u25B8 Entry 2 (selected)");
 }
@@ -47,7 +47,7 @@ TEST(TextMirror, ArticleColumnsInReadingOrderFromCodePage437) {
   testing_support::SetBlock(issue, 1, text);
   Harness h(issue, Quiet());
   h.Run(Tap(kEnter));
-  const auto lines = LinesOf(ScreenText(h.M().Screen()));
+  const auto lines = LinesOf(ScreenText(h.TheMachine().Screen()));
   ASSERT_EQ(lines.size(), 40u) << "page 1: twenty lines a column";
   EXPECT_EQ(lines[0], "Caf\u00E9 \u00A3 \u2591");
   EXPECT_EQ(lines[19], "Line 20");
@@ -58,7 +58,7 @@ TEST(TextMirror, ArticleColumnsInReadingOrderFromCodePage437) {
 TEST(TextMirror, NoTextOnceTheProgramHasEnded) {
   Harness h;
   h.Run(Tap(kEsc));
-  EXPECT_EQ(ScreenText(h.M().Screen()), "");
+  EXPECT_EQ(ScreenText(h.TheMachine().Screen()), "");
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ class WindowTest : public ::testing::Test {
   }
   std::vector<int> KeyBytes() const {
     std::vector<int> bytes;
-    for (const auto& e : platform::MachineInternals(run_->M()).trace.Events()) {
+    for (const auto& e : platform::MachineInternals(run_->TheMachine()).trace.Events()) {
       if (e.kind == platform::TraceKind::kInput &&
           e.a == static_cast<uint32_t>(platform::InputKind::kKeyByte))
         bytes.push_back(static_cast<int>(e.b));
@@ -154,8 +154,10 @@ TEST_F(WindowTest, KeysAutoRepeatAndFocusLoss) {
 
 TEST_F(WindowTest, CapturingClickAlsoReachesTheReader) {
   platform::Registers reset{};  // the driver's reset, as the program makes it at start-up
-  platform::MachineInternals(run_->M()).mouse.Call(reset);
-  const auto buttons = [&] { return platform::MachineInternals(run_->M()).mouse.Buttons(); };
+  platform::MachineInternals(run_->TheMachine()).mouse.Call(reset);
+  const auto buttons = [&] {
+    return platform::MachineInternals(run_->TheMachine()).mouse.Buttons();
+  };
   window_.Handle(Click(SDL_BUTTON_RIGHT, true));
   EXPECT_TRUE(window_.Captured());
   EXPECT_EQ(buttons(), 2) << "the capturing click is the reader's too";
@@ -194,7 +196,7 @@ TEST(Pacing, ASlowPresentLosesNoEmulatedTime) {
   platform::Run run(front, config);
   FadePalette(FadeMode::kIntroIn);
   int retraces = 0;
-  for (const auto& e : platform::MachineInternals(run.M()).trace.Events())
+  for (const auto& e : platform::MachineInternals(run.TheMachine()).trace.Events())
     retraces += e.kind == platform::TraceKind::kRetraceStart;
   EXPECT_EQ(retraces, 64);
   // The fade ends on the host clock's frame 63, as it would without the slow present.

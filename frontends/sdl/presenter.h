@@ -1,11 +1,7 @@
 #pragma once
-// A way of getting the scanned-out screen into the window, chosen once when the window opens:
-// straight into the window's framebuffer, or through an SDL renderer.
-#include <SDL2/SDL.h>
-
-#include <memory>
-#include <string>
-
+// A way of getting the scanned-out screen into the window: straight into the window's
+// framebuffer (framebuffer_presenter.h) or through an SDL renderer (renderer_presenter.h),
+// chosen once when the window opens (presenter_choice.h).
 #include "platform/scan_out.h"
 
 namespace frontend {
@@ -18,10 +14,5 @@ class Presenter {
   // Shows the frame; `exposed`: the whole window needs drawing, not only what changed.
   virtual void Present(const platform::ScanOut& frame, bool exposed) = 0;
 };
-
-// The framebuffer presenter, or with `renderDriver` set (an SDL render driver's name) the
-// renderer one. Null with SDL's message when it can't be made.
-std::unique_ptr<Presenter> MakePresenter(SDL_Window* window, const char* renderDriver,
-                                         std::string& error);
 
 }  // namespace frontend

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "frontends/sdl/key_map.h"
+#include "frontends/sdl/presenter_choice.h"
 #include "frontends/sdl/screenshot_file.h"
 #include "frontends/sdl/window_icon.h"
 #include "image/png.h"

@@ -26,7 +26,7 @@ int main() {
       text = outcome.consoleErr + outcome.consoleOut;
     } catch (const std::exception& e) {
       // The page itself failed under the run (out of memory): it says so like an ending.
-      text = run->M().ConsoleErr() + run->M().ConsoleOut() + e.what();
+      text = run->TheMachine().ConsoleErr() + run->TheMachine().ConsoleOut() + e.what();
     }
     page->Present();
     frontend::page::Ended(exitCode, text);

@@ -20,13 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> stream(data, size);
   const uint32_t consumed = DecodePicture(stream);
   fuzz::Require(consumed <= size, "the decoder went past its stream");
-  fuzz::Require(quiet.M().OffscreenWrites() == 0, "a write landed outside the planes");
+  fuzz::Require(quiet.TheMachine().OffscreenWrites() == 0, "a write landed outside the planes");
 
   planes = {};
   uint32_t toolConsumed = 0;
   DecodeToPlanes(stream, planes, &toolConsumed);
   fuzz::Require(toolConsumed == consumed, "the two decoders consumed different bytes");
-  const auto& shown = platform::MachineInternals(quiet.M()).memory.planes;
+  const auto& shown = platform::MachineInternals(quiet.TheMachine()).memory.planes;
   for (int k = 0; k < 4; ++k) {
     fuzz::Require(std::equal(planes[k].begin(), planes[k].end(), shown[k].begin()),
                   "the two decoders gave different planes");

@@ -64,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   quiet.front->frameLimit = 3000;
   quiet.front->SetScript(script);
   const auto outcome = quiet.run->Execute(app::main);
-  const platform::MachineInternals units(quiet.M());
-  fuzz::Require(quiet.M().OffscreenWrites() == 0, "a write landed outside the planes");
+  const platform::MachineInternals units(quiet.TheMachine());
+  fuzz::Require(quiet.TheMachine().OffscreenWrites() == 0, "a write landed outside the planes");
   fuzz::Require(units.runTime.HeapFaults().empty(), "a block given back with another size");
   if (outcome.ending == platform::Ending::kExited && outcome.exitCode == 0) {
     fuzz::Require(units.runTime.BlocksInUse() == 0, "an orderly end kept blocks");

@@ -46,7 +46,7 @@ class QuietMachine {
     config.currentDirectory = folder_;
     run.emplace(*front, config);
   }
-  platform::Machine& M() { return run->M(); }
+  platform::Machine& TheMachine() { return run->TheMachine(); }
 
   std::optional<frontend::HeadlessFrontEnd> front;
   std::optional<platform::Run> run;

@@ -46,6 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
   }
-  fuzz::Require(quiet.M().OffscreenWrites() == 0, "a glyph landed outside the planes");
+  fuzz::Require(quiet.TheMachine().OffscreenWrites() == 0, "a glyph landed outside the planes");
   return 0;
 }

@@ -1,4 +1,4 @@
-#include "frontends/sdl/presenter.h"
+#include "frontends/sdl/presenter_choice.h"
 
 #include "frontends/sdl/framebuffer_presenter.h"
 #include "frontends/sdl/renderer_presenter.h"
