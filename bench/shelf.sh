@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# What a shelf costs: zintool site over 10, 100 and 1,000 issues (variants of the built-in one,
-# made with the tool: the issue's number in the contents' first line), seconds of build per
-# issue (wall clock, and CPU: user + system), the site's bytes per issue, and in headless
-# Chromium the first paint of index.html and the time to a search result.
+# What a shelf costs at 2,000 and 10,000 issues (variants of the built-in issue: its masthead
+# "ISSUE 1" made "ISSUE n", so every issue is another issue with the same texts, which makes the
+# search index as large as it can get): a full build and an --update that adds one issue, each
+# in seconds of wall clock and (in brackets) of CPU, user + system, on the machine's cores; the
+# site's bytes per issue; and in headless Chromium the first paint of index.html and the time
+# to a search result.
 #
 # usage: bench/shelf.sh [BUILD]    (default build/; the reader page from scripts/web.sh in
 #                                   build-web/site, or BUILD/web/site; tests/web's node packages)
@@ -18,30 +20,39 @@ zintool="$work/zintool"
 
 # The variants are made once and kept in BUILD/bench-shelf/ for the next run.
 issues="$build/bench-shelf"
-if [ "$(ls "$issues" 2>/dev/null | wc -l)" != 1000 ]; then
-  echo "making 1000 variants of the built-in issue in $issues..."
+count=10001
+if [ "$(ls "$issues" 2>/dev/null | wc -l)" != "$count" ]; then
+  echo "making $count variants of the built-in issue in $issues..."
   mkdir -p "$issues"
-  "$zintool" extract "$build/zintal01.exe" -o "$work/source" >/dev/null
-  for i in $(seq -w 1 1000); do
-    [ -f "$issues/plane-zero-$i.dat" ] && continue
-    sed -i "1s/ISSUE [0-9]*/ISSUE $((10#$i))/" "$work/source/contents.txt"
-    "$zintool" pack "$work/source" -o "$work/variant.exe" --reader "$build/zintal-reader" >/dev/null
-    tail -c 145577 "$work/variant.exe" >"$work/variant.dat"
-    mv "$work/variant.dat" "$issues/plane-zero-$i.dat"
-  done
+  python3 - "$build/zintal01.exe" "$issues" "$count" <<'PY'
+import sys
+container, folder, count = sys.argv[1], sys.argv[2], int(sys.argv[3])
+data = open(container, 'rb').read()[-145577:]
+masthead = b'ISSUE 1  -  '
+assert data.count(masthead) == 1, 'the built-in masthead changed'
+for n in range(1, count + 1):
+    name = f'{folder}/plane-zero-{n:05d}.dat'
+    open(name, 'wb').write(data.replace(masthead, f'ISSUE {n:<6d}'.encode()[:12].ljust(12)))
+PY
 fi
 
-printf '%8s %22s %16s  %s\n' issues "s per issue (CPU)" "bytes per issue" "Chromium"
+seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a + b }'; }
 TIMEFORMAT='%R %U %S'
-for n in 10 100 1000; do
+printf '%7s %14s %16s %12s  %s\n' issues "full build s" "--update +1 s" "bytes/issue" \
+  "Chromium"
+for n in 2000 10000; do
   inputs=("$issues"/*.dat)
+  more="${inputs[$n]}"
   inputs=("${inputs[@]:0:$n}")
-  times=$( { time "$zintool" site "$work/shelf-$n" "${inputs[@]}" --page "$page" >/dev/null; } 2>&1 )
+  shelf="$work/shelf-$n"
+  times=$( { time "$zintool" site "$shelf" "${inputs[@]}" --page "$page" >/dev/null; } 2>&1 )
   read -r wall user system <<<"$times"
-  bytes=$(du -sb --apparent-size "$work/shelf-$n" | cut -f1)
-  browser=$(node "$root/bench/shelf_paint.mjs" "$work/shelf-$n" palette 5)
-  awk -v n="$n" -v wall="$wall" -v user="$user" -v sys="$system" -v bytes="$bytes" \
-    -v browser="$browser" 'BEGIN { printf "%8d %10.4f (%8.4f) %16d  %s\n", n, wall / n,
-                                   (user + sys) / n, int(bytes / n), browser }'
-  rm -rf "$work/shelf-$n"
+  bytes=$(du -sb --apparent-size "$shelf" | cut -f1)
+  browser=$(node "$root/bench/shelf_paint.mjs" "$shelf" palette 5)
+  times=$( { time "$zintool" site "$shelf" "${inputs[@]}" "$more" --page "$page" --update \
+               >/dev/null; } 2>&1 )
+  read -r updateWall updateUser updateSystem <<<"$times"
+  printf '%7d %6.1f (%5.1f) %7.2f (%6.2f) %12d  %s\n' "$n" "$wall" "$(seconds "$user" "$system")" \
+    "$updateWall" "$(seconds "$updateUser" "$updateSystem")" "$((bytes / n))" "$browser"
+  rm -rf "$shelf"
 done

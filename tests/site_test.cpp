@@ -1,15 +1,17 @@
-// zintool site through its command line: the folder it writes, and the table of bad inputs and
-// targets it refuses without writing anything.
+// zintool site through its command line: the folder it writes, the table of bad inputs and
+// targets it refuses without writing anything, names, updates and threads; and the shelf's
+// templates and search index.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 
 #include "files/output_guard.h"
 #include "tests/test_support.h"
 #include "tests/tool_support.h"
-#include "tools/zintool/site_pages.h"
-#include "tools/zintool/site_search.h"
+#include "tools/shelf/fill.h"
+#include "tools/shelf/search_index.h"
 
 namespace {
 
@@ -33,10 +35,15 @@ fs::path MakePage(const TempDir& dir) {
   return page;
 }
 
-// An issue's data file; `article3` replaces article 3's text (code page 437).
-fs::path MakeIssue(const TempDir& dir, const std::string& name, const std::string& article3 = {}) {
+// An issue's data file; `article3` replaces article 3's text, `masthead` heads the contents
+// (code page 437).
+fs::path MakeIssue(const TempDir& dir, const std::string& name, const std::string& article3 = {},
+                   const std::string& masthead = {}) {
   IssueData issue = testing_support::DefaultIssue();
   if (!article3.empty()) testing_support::SetBlock(issue, 3, article3);
+  if (!masthead.empty()) {
+    testing_support::SetBlock(issue, 0, masthead + "\r\n" + testing_support::ContentsText());
+  }
   const std::vector<uint8_t> data = BuildData(issue);
   const fs::path path = dir.Path() / name;
   fs::create_directories(path.parent_path());
@@ -71,14 +78,14 @@ TEST(Site, WritesTheShelfTheReaderPageAndATextEditionPerIssue) {
   }
   ASSERT_EQ(folders.size(), 2u);
   for (const std::string& name : folders) {
-    EXPECT_TRUE(name.starts_with("mag-")) << name;
-    EXPECT_EQ(fs::file_size(site / "issues" / name / (name + ".dat")), kDataBytes);
+    // Named by the file and the data's hash: another issue's data, another name.
+    EXPECT_TRUE(name.starts_with("mag-") && name.size() == 4 + 12) << name;
+    EXPECT_EQ(fs::file_size(site / "issues" / name / "mag.dat"), kDataBytes);
     for (const char* file : {"cover.png", "intro.png", "main.png", "text.html"}) {
       EXPECT_TRUE(fs::is_regular_file(site / "issues" / name / file)) << name << "/" << file;
     }
-    EXPECT_NE(
-        shelf.find("reader/index.html?issue=../issues/" + name + "/" + name + ".dat#article=31"),
-        std::string::npos);
+    EXPECT_NE(shelf.find("reader/index.html?issue=../issues/" + name + "/mag.dat#article=31"),
+              std::string::npos);
   }
   EXPECT_TRUE(fs::is_regular_file(site / "reader/icons/icon-192.png"));
   // Installable under its own title; the page's icon here is no PNG, so it is left out.
@@ -87,6 +94,12 @@ TEST(Site, WritesTheShelfTheReaderPageAndATextEditionPerIssue) {
   EXPECT_NE(manifest.find("\"icons\": []"), std::string::npos) << manifest;
   EXPECT_NE(shelf.find("<link rel=\"manifest\" href=\"manifest.webmanifest\">"), std::string::npos);
   EXPECT_FALSE(fs::exists(site / "reader/zintal01.dat"));
+  // The reader is the shelf's: one manifest, and its worker keeps only what the shelf holds.
+  EXPECT_FALSE(fs::exists(site / "reader/manifest.webmanifest"));
+  const std::string worker = Slurp(site / "reader/sw.js");
+  EXPECT_EQ(worker.find("zintal01.dat"), std::string::npos) << worker;
+  EXPECT_NE(worker.find("\"../issues/" + folders[0] + "/mag.dat\""), std::string::npos) << worker;
+  EXPECT_NE(worker.find("\"icons/icon-192.png\""), std::string::npos) << worker;
   EXPECT_TRUE(fs::is_regular_file(site / files::kFolderMark));
   // Article 3 of the second issue in Unicode, escaped, its page break kept; its words in the
   // index.
@@ -131,7 +144,7 @@ TEST(Site, RefusesBadInputsAndTargetsWithoutWriting) {
       {"a missing input",
        {out, issue, (dir.Path() / "nowhere.exe").string()},
        1,
-       "nowhere.exe: can't",
+       "nowhere.exe: can't read: No such file or directory",
        0},
       {"no issue at all", {out, notes.string(), "--keep-going"}, 1, "no issue to put on it", 0},
       {"one input given twice", {out, issue, issue}, 0, "the same issue as", 1},
@@ -160,7 +173,11 @@ TEST(Site, RefusesBadInputsAndTargetsWithoutWriting) {
        1,
        ", an input of this command",
        0},
-      {"the current folder", {".", issue}, 1, "it is the current folder or one of the folders it lies in", 0},
+      {"the current folder",
+       {".", issue},
+       1,
+       "it is the current folder or one of the folders it lies in",
+       0},
       {"a page folder without the page",
        {out, issue, "--page", dir.Path().string()},
        1,
@@ -189,7 +206,7 @@ TEST(Site, RefusesBadInputsAndTargetsWithoutWriting) {
   // A site the tool wrote is replaced with --force, whole.
   const auto again = Zintool({"site", ours.string(), issue, issue, "--force", "--page", page});
   EXPECT_EQ(again.code, 0) << again.err;
-  EXPECT_TRUE(fs::is_regular_file(ours / "issues/zintal01/zintal01.dat"));
+  EXPECT_EQ(Occurrences(Slurp(ours / "index.html"), "class=\"issue\""), 1u);
 }
 
 TEST(Site, ShelfComesInPagesEachWithItsIssuesForTheSearch) {
@@ -210,19 +227,205 @@ TEST(Site, ShelfComesInPagesEachWithItsIssuesForTheSearch) {
                        "href=\"shelf-2.html\">2</a></nav>"),
             std::string::npos);
   EXPECT_NE(second.find("id=\"issue-31\""), std::string::npos);
-  EXPECT_TRUE(Slurp(site / "search/issues-2.json").starts_with("[[\"n31.dat\",\"issues/n31/\",\""));
+  EXPECT_TRUE(
+      Slurp(site / "search/issues-2.json").starts_with("[[\"HEADING\",\"n31.dat\",\"issues/n31-"));
   EXPECT_FALSE(fs::exists(site / "shelf-3.html"));
 }
 
+// Every file of a folder by its path, with its bytes.
+std::map<std::string, std::string> Tree(const fs::path& root) {
+  std::map<std::string, std::string> tree;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.is_regular_file()) {
+      tree[entry.path().lexically_relative(root).generic_string()] = Slurp(entry.path());
+    }
+  }
+  return tree;
+}
+
+// Inputs read as pack and check read them: only a file's last bytes, pack's warnings, names
+// chosen once all inputs are known, and names printed escaped.
+TEST(Site, ReadsInputsAsTheOtherCommandsDo) {
+  TempDir dir;
+  const std::string page = MakePage(dir).string();
+  const fs::path site = dir.Path() / "site";
+  // A 70 MiB file ending in an issue is an issue; three names that once collided.
+  const fs::path large = dir.Path() / "large.exe";
+  {
+    std::ofstream file(large, std::ios::binary);
+    file.seekp(70 * 1024 * 1024);
+    file << Slurp(MakeIssue(dir, "tail.dat", "the tail"));
+  }
+  const std::vector<std::string> names = {"A b.exe", "a-b.exe", "a-b-0eab47d9.dat"};
+  std::vector<std::string> args = {"site", site.string(), large.string(), "--page", page};
+  for (const std::string& name : names) args.push_back(MakeIssue(dir, name, name).string());
+  auto run = Zintool(args);
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(Occurrences(Slurp(site / "index.html"), "class=\"issue\""), 4u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(site / "issues"), fs::directory_iterator()), 4);
+
+  // A source folder whose article is a link out of it: pack's warning, and with --strict no
+  // issue.
+  const fs::path source = dir.Path() / "source";
+  ASSERT_EQ(Zintool({"new", source.string()}).code, 0);
+  Write(dir.Path() / "secret.txt", "the key\n");
+  fs::remove(source / "articles/02.txt");
+  fs::create_symlink(dir.Path() / "secret.txt", source / "articles/02.txt");
+  run = Zintool({"site", (dir.Path() / "linked").string(), source.string(), "--page", page});
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.err.find("02.txt: warning: it leads to"), std::string::npos) << run.err;
+  run = Zintool(
+      {"site", (dir.Path() / "strict").string(), source.string(), "--page", page, "--strict"});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.err.find("not written: 1 input is not an issue"), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(dir.Path() / "strict"));
+
+  // A name with an escape sequence in it reaches the terminal as text.
+  const fs::path red = dir.Path() / "\x1b[31mred.exe";
+  Write(red, "not an issue");
+  run = Zintool({"site", (dir.Path() / "red").string(), red.string(), "--page", page});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("\\x1b[31mred.exe"), std::string::npos) << run.err;
+}
+
+// The shelf names each issue by its masthead, its file beneath, in the order given or sorted;
+// the text edition and the page's title say the same.
+TEST(Site, HeadsIssuesWithTheirMastheadsInTheOrderAsked) {
+  TempDir dir;
+  const std::string page = MakePage(dir).string();
+  const std::string zebra = MakeIssue(dir, "a.exe", "", "ZEBRA \x82T\x82  ").string();
+  const std::string apple = MakeIssue(dir, "b.exe", "", "APPLE <DAILY>").string();
+  struct Case {
+    const char* sort;
+    std::vector<std::string> inputs;
+    std::vector<std::string> headings;
+  };
+  for (const Case& c :
+       std::vector<Case>{{"given", {zebra, apple}, {"ZEBRA éTé", "APPLE &lt;DAILY&gt;"}},
+                         {"name", {apple, zebra}, {"ZEBRA éTé", "APPLE &lt;DAILY&gt;"}},
+                         {"title", {zebra, apple}, {"APPLE &lt;DAILY&gt;", "ZEBRA éTé"}}}) {
+    SCOPED_TRACE(c.sort);
+    const fs::path site = dir.Path() / c.sort;
+    std::vector<std::string> args = {"site", site.string(), "--page", page, "--sort", c.sort};
+    args.insert(args.end(), c.inputs.begin(), c.inputs.end());
+    const auto run = Zintool(args);
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::string shelf = Slurp(site / "index.html");
+    size_t at = 0;
+    for (const std::string& heading : c.headings) {
+      at = shelf.find("\">" + heading + "</a></h2>\n<p class=\"file\">", at);
+      EXPECT_NE(at, std::string::npos) << heading;
+    }
+  }
+  for (const auto& entry : fs::directory_iterator(dir.Path() / "given/issues")) {
+    const std::string text = Slurp(entry.path() / "text.html");
+    if (entry.path().filename().string().starts_with("b-")) {
+      EXPECT_NE(text.find("<title>APPLE &lt;DAILY&gt; — text edition — Issues</title>"),
+                std::string::npos);
+      EXPECT_NE(text.find("<h1>APPLE &lt;DAILY&gt;</h1>\n<p class=\"file\">b.exe</p>"),
+                std::string::npos);
+    }
+  }
+}
+
+// An update writes what a fresh build of the same inputs writes, byte for byte, drawing only
+// the issues that are new; whatever the threads, the same bytes.
+TEST(Site, UpdatesGiveAFreshBuildsBytes) {
+  TempDir dir;
+  const std::string page = MakePage(dir).string();
+  const std::string one = MakeIssue(dir, "one.exe", "first").string();
+  const std::string two = MakeIssue(dir, "two.exe", "second").string();
+  const std::string three = MakeIssue(dir, "three.exe", "third").string();
+  const fs::path changed = dir.Path() / "changing.exe";
+  const auto build = [&](const fs::path& site, std::vector<std::string> inputs,
+                         std::vector<std::string> more) {
+    std::vector<std::string> args = {"site", site.string(), "--page", page};
+    args.insert(args.end(), inputs.begin(), inputs.end());
+    args.insert(args.end(), more.begin(), more.end());
+    return Zintool(args);
+  };
+  const fs::path shelf = dir.Path() / "shelf", fresh = dir.Path() / "fresh";
+  fs::copy_file(two, changed);
+  ASSERT_EQ(build(shelf, {one, changed.string()}, {}).code, 0);
+  struct Step {
+    const char* what;
+    std::vector<std::string> inputs;
+    const char* drawn;
+  };
+  for (const Step& step :
+       std::vector<Step>{{"one added", {one, changed.string(), three}, "1 drawn"},
+                         {"one changed", {one, changed.string(), three}, "1 drawn"},
+                         {"one removed", {changed.string(), three}, "0 drawn"},
+                         {"reordered", {three, changed.string()}, "0 drawn"}}) {
+    SCOPED_TRACE(step.what);
+    if (std::string(step.what) == "one changed") {
+      fs::remove(changed);
+      MakeIssue(dir, "changing.exe", "changed");
+    }
+    const auto update = build(shelf, step.inputs, {"--update"});
+    ASSERT_EQ(update.code, 0) << update.err;
+    EXPECT_NE(update.out.find(step.drawn), std::string::npos) << update.out;
+    fs::remove_all(fresh);
+    ASSERT_EQ(build(fresh, step.inputs, {}).code, 0);
+    EXPECT_TRUE(Tree(shelf) == Tree(fresh));
+  }
+  // Threads change nothing.
+  const fs::path alone = dir.Path() / "alone", four = dir.Path() / "four";
+  ASSERT_EQ(build(alone, {one, two, three}, {"--jobs", "1"}).code, 0);
+  ASSERT_EQ(build(four, {one, two, three}, {"--jobs", "4"}).code, 0);
+  EXPECT_TRUE(Tree(alone) == Tree(four));
+
+  // A shelf someone edited is theirs: refused, naming the file, and left as it is.
+  Write(shelf / "shelf.css", "body { color: red }\n");
+  const auto refused = build(shelf, {one}, {"--update"});
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_NE(refused.err.find("shelf.css was changed"), std::string::npos) << refused.err;
+  EXPECT_EQ(Slurp(shelf / "shelf.css"), "body { color: red }\n");
+}
+
+TEST(Site, FillsTemplatesEscapingByDefault) {
+  using shelf::Fill;
+  using shelf::Language;
+  EXPECT_EQ(Fill("<p title=\"@A@\">@B@ @A@</p>@@ a@b.c",
+                 {{"A", "\"<x>\""}, {"B", shelf::Raw{"<b>"}}}, Language::kHtml),
+            "<p title=\"&quot;&lt;x&gt;&quot;\"><b> &quot;&lt;x&gt;&quot;</p>@@ a@b.c");
+  EXPECT_EQ(Fill("const a = '@A@';", {{"A", "it's </script>\n"}}, Language::kScript),
+            "const a = 'it\\'s \\x3c/script>\\ufffd';");
+  EXPECT_THROW(Fill("@MISSING@", {}, Language::kHtml), std::logic_error);
+}
+
+TEST(Site, SplitsALargeIndexPartByTheThirdLetter) {
+  shelf::SearchIndex index;
+  // 40,000 words beginning with "ab", in 1,000 issues: past 256 KB.
+  for (uint32_t issue = 0; issue < 1000; ++issue) {
+    shelf::IssueWords words;
+    for (int k = 0; k < 40; ++k) {
+      shelf::AddUtf8(words, 1,
+                     "ab" + std::string(1, static_cast<char>('a' + k % 3)) + "x" +
+                         std::to_string(issue * 40 + k));
+    }
+    shelf::AddUtf8(words, 2, "ab cd");
+    index.Add(issue, words);
+  }
+  std::map<std::string, std::string> parts;
+  index.ForEachPart([&](const std::string& name, const std::string& text) { parts[name] = text; });
+  ASSERT_TRUE(parts.contains("ab.txt") && parts.contains("aba.txt") && parts.contains("abc.txt"));
+  EXPECT_TRUE(parts["ab.txt"].starts_with("ab\t2")) << parts["ab.txt"].substr(0, 20);
+  EXPECT_TRUE(parts["ab.txt"].ends_with("\n+abc\n"));
+  EXPECT_LE(parts["abb.txt"].size(), shelf::kMostPartBytes);
+  EXPECT_EQ(parts["cd.txt"].substr(0, 3), "cd\t");
+}
+
 TEST(Site, EscapesTextAndCodesTheSearchIndex) {
-  EXPECT_EQ(tools::EscapeHtml("<a href=\"x\">'&'</a>"),
+  EXPECT_EQ(shelf::EscapeHtml("<a href=\"x\">'&'</a>"),
             "&lt;a href=&quot;x&quot;&gt;&#39;&amp;&#39;&lt;/a&gt;");
   // Bytes that are not UTF-8 and control characters cannot reach the page as they are.
-  EXPECT_EQ(tools::EscapeHtml("a\xFF\xC3(\x01é═"), "a\uFFFD\uFFFD(\uFFFDé═");
-  EXPECT_EQ(tools::EscapeHtml("\xED\xA0\x80"), "\uFFFD\uFFFD\uFFFD") << "a surrogate";
-  EXPECT_EQ(tools::EscapeJson("\"\\\n\xFFé"), "\"\\\"\\\\\\ufffd\\ufffdé\"");
+  EXPECT_EQ(shelf::EscapeHtml("a\xFF\xC3(\x01é═"), "a\uFFFD\uFFFD(\uFFFDé═");
+  EXPECT_EQ(shelf::EscapeHtml("\xED\xA0\x80"), "\uFFFD\uFFFD\uFFFD") << "a surrogate";
+  EXPECT_EQ(shelf::EscapeJson("\"\\\n\xFFé"), "\"\\\"\\\\\\ufffd\\ufffdé\"");
   // Gaps in base 32: a last digit 0..v, one that more follow w.._.
-  EXPECT_EQ(tools::EncodeDocuments({0, 1, 33, 33 + 1024}), "01x0xw0");
+  EXPECT_EQ(shelf::EncodeDocuments({0, 1, 33, 33 + 1024}), "01x0xw0");
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
-#include "tools/zintool/issue_lines.h"
+#include "tools/shelf/shown_lines.h"
 
 #include "platform/code_page_437.h"
 #include "reader/text_block.h"
 
-namespace tools {
+namespace shelf {
 
 std::vector<ShownLine> ShownLines(const std::string& block, int n) {
   const TextBlock view{reinterpret_cast<const uint8_t*>(block.data()),
@@ -62,4 +62,14 @@ std::array<std::string, kBlockCount - 1> ArticleTitles(const std::vector<ShownLi
   return titles;
 }
 
-}  // namespace tools
+std::string Masthead(const std::vector<ShownLine>& contents) {
+  for (const ShownLine& line : contents) {
+    if (line.pageBreak) break;
+    const size_t first = line.text.find_first_not_of(' ');
+    if (first == std::string::npos) continue;
+    return line.text.substr(first, line.text.find_last_not_of(' ') + 1 - first);
+  }
+  return {};
+}
+
+}  // namespace shelf

@@ -8,7 +8,7 @@
 
 #include "container/layout.h"
 
-namespace tools {
+namespace shelf {
 
 struct ShownLine {
   std::string text;  // UTF-8
@@ -23,4 +23,8 @@ std::vector<ShownLine> ShownLines(const std::string& block, int n);
 // its kind read as " — ". Missing entries are empty.
 std::array<std::string, kBlockCount - 1> ArticleTitles(const std::vector<ShownLine>& contents);
 
-}  // namespace tools
+// An issue's own name, its masthead: the contents page's first line that holds more than
+// spaces, trimmed; empty when there is none.
+std::string Masthead(const std::vector<ShownLine>& contents);
+
+}  // namespace shelf

@@ -1,25 +1,22 @@
 #pragma once
-// The site's HTML: the shelf page and an issue's text edition. Every text from outside (names,
-// titles, the issues' texts) goes through EscapeHtml.
+// The shelf's pages, from its templates: the shelf in pages of kIssuesPerPage issues, each
+// issue's text edition, the search's list of each page's issues, and the web app manifest.
 #include <array>
+#include <cstdint>
 #include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "container/layout.h"
-#include "tools/zintool/issue_lines.h"
+#include "tools/shelf/shown_lines.h"
 
-namespace tools {
-
-// Text for HTML content or a quoted attribute: & < > " ' as references; bytes that are not
-// UTF-8, and control characters but tab and line end, as U+FFFD.
-std::string EscapeHtml(std::string_view text);
+namespace shelf {
 
 // What the shelf shows of one issue.
 struct ShelfEntry {
-  std::string label;                 // the input's file name, as given
-  std::string folder;                // issues/NAME/, a safe URL path
+  std::string name;                  // its masthead, or its file's name when it has none
+  std::string file;                  // the input's file name, as given
+  std::string folder;                // issues/FOLDER/, a safe URL path
   std::string data;                  // the data file's name in its folder
   std::vector<std::string> opening;  // the first lines of the contents page
   std::array<std::string, kBlockCount - 1> titles;
@@ -33,8 +30,7 @@ struct PageText {
   std::string title, lang;
 };
 
-// The shelf comes in pages of this many issues, so the first paint of any of them is quick:
-// index.html, shelf-2.html, shelf-3.html ...
+// index.html, shelf-2.html, shelf-3.html ...: small pages, so the first paint of any is quick.
 inline constexpr size_t kIssuesPerPage = 30;
 std::string ShelfPageName(int number);
 int ShelfPageCount(size_t issues);
@@ -43,22 +39,21 @@ int ShelfPageCount(size_t issues);
 // issues with their covers, names, opening lines, links and titles.
 std::string ShelfPage(const PageText& page, const std::vector<ShelfEntry>& entries, int number);
 
-// Text as a JSON string, quoted; bytes that are not UTF-8 and control characters as U+FFFD.
-std::string EscapeJson(std::string_view text);
 // search/issues-N.json: page N's issues for the search's results, each
-// [label, folder, data file, [31 titles]].
+// [name, file, folder, data file, [31 titles]].
 std::string ShelfPageIssues(const std::vector<ShelfEntry>& entries, int number);
 
 // manifest.webmanifest: the shelf installable as an app of its own, named by its title, with the
-// reader page's square PNG icons (`icons`: their paths on the site and bytes).
+// reader page's square PNG icons (`icons`: their paths on the site and bytes, the first 24 or
+// more of each).
 struct SiteIcon {
   std::string path;
-  std::span<const uint8_t> png;
+  std::vector<uint8_t> png;
 };
 std::string ShelfManifest(const PageText& page, const std::vector<SiteIcon>& icons);
 
-// issues/NAME/text.html: the contents and every article as text, the two pictures, headings.
+// issues/FOLDER/text.html: the contents and every article as text, the two pictures, headings.
 std::string TextEdition(const PageText& page, const ShelfEntry& entry,
                         const std::array<std::vector<ShownLine>, kBlockCount>& blocks);
 
-}  // namespace tools
+}  // namespace shelf

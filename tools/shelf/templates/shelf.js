@@ -1,7 +1,8 @@
 // The shelf's search, and its offline copy. The search reads search/XY.txt, the words that begin
-// with XY and the texts that hold them (see tools/zintool/site_search.h), and for the results
-// shown search/issues-N.json, the issues of shelf page N; each file the first time it is needed:
-// nothing is loaded before the search box is used.
+// with XY and the texts that hold them (or, for a large XY, search/XYZ.txt; see
+// tools/shelf/search_index.h), and for the results shown search/issues-N.json, the issues of
+// shelf page N; each file the first time it is needed: nothing is loaded before the search box
+// is used. It needs of the page only #search, #search-status and #results (templates/shelf.html).
 'use strict';
 
 (() => {
@@ -47,6 +48,16 @@
   }
   const wordsFile = key => load(`search/${key}.txt`, text =>
       (text || '').split('\n').filter(Boolean).map(line => line.split('\t')));
+  // The lines of the words that begin with `word`: from XY.txt, or from the parts it names.
+  async function lines(word) {
+    const first = await wordsFile(word.slice(0, 2));
+    const split = first.find(([entry]) => entry.startsWith('+'));
+    if (!split) return first;
+    const thirds = word.length > 2 ? [word[2]].filter(c => split[0].includes(c))
+                                   : [...split[0].slice(1)];
+    const parts = await Promise.all(thirds.map(c => wordsFile(word.slice(0, 2) + c)));
+    return first.filter(([entry]) => !entry.startsWith('+')).concat(...parts);
+  }
   const issuesFile = page => load(`search/issues-${page}.json`, text => JSON.parse(text));
 
   // The texts holding every word, each word taken as the beginning of a word.
@@ -54,7 +65,7 @@
     let found = null;
     for (const word of list) {
       const holding = new Set();
-      for (const [entry, coded] of await wordsFile(word.slice(0, 2))) {
+      for (const [entry, coded] of await lines(word)) {
         if (entry.startsWith(word)) decode(coded).forEach(d => holding.add(d));
       }
       found = found ? new Set([...found].filter(d => holding.has(d))) : holding;
@@ -81,19 +92,19 @@
     const items = [];
     for (const d of shown) {
       const issue = Math.floor(d / kBlocks), block = d % kBlocks;
-      const [label, folder, data, titles] =
+      const [name, file, folder, data, titles] =
           pages.get(Math.floor(issue / kPerPage) + 1)[issue % kPerPage];
       const reader = `reader/index.html?issue=../${folder}${data}`;
       const item = document.createElement('li');
       const where = document.createElement('span');
       where.className = 'where';
       if (block === 0) {
-        item.append(link(`${folder}text.html`, label));
-        where.append(' — contents · ', link(reader, 'read'));
+        item.append(link(`${folder}text.html`, name));
+        where.append(` — contents, ${file} · `, link(reader, 'read'));
       } else {
         item.append(link(`${folder}text.html#article-${block}`,
                          titles[block - 1] || `Article ${block}`));
-        where.append(` — ${label}, article ${block} · `,
+        where.append(` — ${name}, article ${block} · `,
                      link(`${reader}#article=${block}`, 'read'));
       }
       item.append(where);
