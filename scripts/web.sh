@@ -19,7 +19,7 @@ export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"  # emcc's JS optimizer needs 
 # the pictures and zintool. A tree not yet there is configured as scripts/run.sh configures
 # build/, so the dev preset later adds its tests to it without compiling anything again.
 [ -f "$native/CMakeCache.txt" ] || (cd "$root" && cmake --preset run -B "$native" >/dev/null)
-cmake --build "$native" -j"$jobs" --target issue zintool pictures >/dev/null
+cmake --build "$native" -j"$jobs" --target issue zintool pictures fill_template >/dev/null
 mkdir -p "$out/site"
 font_rom="$native/generated/font_rom.cpp"
 
@@ -71,7 +71,9 @@ files=(index.html reader.js reader.css zintal.js zintal.wasm zintal01.dat manife
        icon-64.png icon-192.png icon-512.png icon-maskable.png)
 build="$(cd "$site" && cat "${files[@]}" | sha256sum | cut -c1-16)"
 list="'./'$(printf ", '%s'" "${files[@]}")"
-sed -e "s/@BUILD@/$build/" -e "s|@FILES@|$list|" "$page/sw.js" >"$site/sw.js"
+# Filled as zintool site fills the shelf's copy: one filler, escaping all but the file list.
+"$native/tools/shelf/fill_template" --script "$page/sw.js" "$site/sw.js" "BUILD=$build" \
+  "FILES:raw=$list"
 echo "site: $out/site"
 
 if [ "${1:-}" = serve ]; then
