@@ -14,7 +14,6 @@
 #include <functional>
 
 #include "files/descriptor.h"
-#include "files/file_output.h"
 #include "platform/host_file.h"
 
 namespace files {
@@ -135,9 +134,6 @@ void RequireReplaceable(const fs::path& path) {
   }
 }
 
-void WriteAtomically(const fs::path& path, std::span<const uint8_t> bytes, bool executable) {
-  FileOutput(path).Write(bytes, executable);
-}
 
 fs::path ThisProgram() {
   std::error_code error;

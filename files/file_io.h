@@ -60,10 +60,5 @@ std::filesystem::path WriteTarget(const std::filesystem::path& path);
 // Throws unless `path` can be replaced by a regular file: it is one, or it does not exist.
 void RequireReplaceable(const std::filesystem::path& path);
 
-// Writes `bytes` as the file at `path` (or at the end of its links), whole or not at all, as a
-// FileOutput does. A file that is replaced keeps its permissions; a new one gets the usual ones
-// (and execute bits).
-void WriteAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes,
-                     bool executable = false);
 
 }  // namespace files

@@ -153,4 +153,8 @@ void FileOutput::Write(std::span<const uint8_t> bytes, bool executable) {
   ::fsync(folder);
 }
 
+void WriteAtomically(const fs::path& path, std::span<const uint8_t> bytes, bool executable) {
+  FileOutput(path).Write(bytes, executable);
+}
+
 }  // namespace files

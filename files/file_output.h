@@ -37,4 +37,10 @@ class FileOutput {
   mode_t mode_ = 0;
 };
 
+// Writes `bytes` as the file at `path` (or at the end of its links), whole or not at all, as a
+// FileOutput does. A file that is replaced keeps its permissions; a new one gets the usual ones
+// (and execute bits).
+void WriteAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes,
+                     bool executable = false);
+
 }  // namespace files

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "files/file_output.h"
+
 namespace image {
 
 namespace {

@@ -16,6 +16,7 @@
 #include "authoring/container_image.h"
 #include "authoring/page_counts.h"
 #include "files/file_io.h"
+#include "files/file_output.h"
 #include "platform/reader_mark.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tools/zintool/cli.h"

@@ -14,6 +14,7 @@
 
 #include "authoring/issue_pictures.h"
 #include "authoring/masthead_pictures.h"
+#include "files/file_output.h"
 #include "image/png.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "files/file_io.h"
+#include "files/file_output.h"
 #include "tools/shelf/fill.h"
 
 int main(int argc, char** argv) {

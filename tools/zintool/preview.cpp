@@ -9,6 +9,7 @@
 
 #include "app/main.h"
 #include "authoring/plural.h"
+#include "files/file_output.h"
 #include "files/staged_folder.h"
 #include "files/temporaries.h"
 #include "frontends/headless/headless.h"
