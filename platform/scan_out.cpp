@@ -158,8 +158,10 @@ constexpr NibblePairs MakeNibblePairs() {
 constexpr NibblePairs kNibblePairs = MakeNibblePairs();
 
 // Planes to pair bytes for 32 plane offsets (256 pixels) at a time, as the SSSE3 version does
-// 16 with each lane.
-__attribute__((target("avx2"))) void ConvertAvx2(const VgaMemory& memory, uint8_t* pairs) {
+// 16 with each lane; a group's bit in `changed` is set when its four pair bytes differ from those
+// they replace (and left as it was otherwise).
+__attribute__((target("avx2"))) void ConvertAvx2(const VgaMemory& memory, uint8_t* pairs,
+                                                 uint16_t* changed) {
   __m256i highTwo[4], lowTwo[4];
   for (int plane = 0; plane < 4; ++plane) {
     highTwo[plane] = _mm256_broadcastsi128_si256(
@@ -191,16 +193,26 @@ __attribute__((target("avx2"))) void ConvertAvx2(const VgaMemory& memory, uint8_
     const __m256i v2 = _mm256_unpacklo_epi16(t1, t3);  // 32..47 | 96..111
     const __m256i v3 = _mm256_unpackhi_epi16(t1, t3);  // 48..63 | 112..127
     auto* out = reinterpret_cast<__m256i*>(pairs + offset * 4);
-    _mm256_storeu_si256(out, _mm256_permute2x128_si256(v0, v1, 0x20));
-    _mm256_storeu_si256(out + 1, _mm256_permute2x128_si256(v2, v3, 0x20));
-    _mm256_storeu_si256(out + 2, _mm256_permute2x128_si256(v0, v1, 0x31));
-    _mm256_storeu_si256(out + 3, _mm256_permute2x128_si256(v2, v3, 0x31));
+    const __m256i made[4] = {
+        _mm256_permute2x128_si256(v0, v1, 0x20), _mm256_permute2x128_si256(v2, v3, 0x20),
+        _mm256_permute2x128_si256(v0, v1, 0x31), _mm256_permute2x128_si256(v2, v3, 0x31)};
+    uint32_t same = 0;  // eight groups (offsets) to each store
+    for (int k = 0; k < 4; ++k) {
+      const __m256i before = _mm256_loadu_si256(out + k);
+      same |= static_cast<uint32_t>(
+                  _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(made[k], before))))
+              << (8 * k);
+      _mm256_storeu_si256(out + k, made[k]);
+    }
+    changed[offset / 16] |= static_cast<uint16_t>(~same);
+    changed[offset / 16 + 1] |= static_cast<uint16_t>(~same >> 16);
   }
 }
 
 // Planes to pair bytes for 16 plane offsets (128 pixels) at a time: each nibble of a plane byte
 // holds two pairs' bits, and a shuffle looks up where they go.
-__attribute__((target("ssse3"))) void ConvertSsse3(const VgaMemory& memory, uint8_t* pairs) {
+__attribute__((target("ssse3"))) void ConvertSsse3(const VgaMemory& memory, uint8_t* pairs,
+                                                   uint16_t* changed) {
   // For a nibble n: its two high bits as a pair (left in bit 0, right in bit 4), and its two low.
   const __m128i highTwo = _mm_setr_epi8(0x00, 0x00, 0x00, 0x00, 0x10, 0x10, 0x10, 0x10, 0x01, 0x01,
                                         0x01, 0x01, 0x11, 0x11, 0x11, 0x11);
@@ -226,11 +238,64 @@ __attribute__((target("ssse3"))) void ConvertSsse3(const VgaMemory& memory, uint
                   t1 = _mm_unpackhi_epi8(pair[0], pair[1]);
     const __m128i t2 = _mm_unpacklo_epi8(pair[2], pair[3]),
                   t3 = _mm_unpackhi_epi8(pair[2], pair[3]);
-    uint8_t* out = pairs + offset * 4;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(t0, t2));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), _mm_unpackhi_epi16(t0, t2));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32), _mm_unpacklo_epi16(t1, t3));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 48), _mm_unpackhi_epi16(t1, t3));
+    auto* out = reinterpret_cast<__m128i*>(pairs + offset * 4);
+    const __m128i made[4] = {_mm_unpacklo_epi16(t0, t2), _mm_unpackhi_epi16(t0, t2),
+                             _mm_unpacklo_epi16(t1, t3), _mm_unpackhi_epi16(t1, t3)};
+    uint32_t same = 0;  // four groups (offsets) to each store
+    for (int k = 0; k < 4; ++k) {
+      const __m128i before = _mm_loadu_si128(out + k);
+      same |=
+          static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(made[k], before))))
+          << (4 * k);
+      _mm_storeu_si128(out + k, made[k]);
+    }
+    changed[offset / 16] |= static_cast<uint16_t>(~same);
+  }
+}
+
+// The groups holding any of the colours whose byte in `hit` is 0xFF (16 bytes, one a colour),
+// 16 groups (64 pair bytes) to each word of `groups`, which they are added to.
+__attribute__((target("avx2"))) void MarkColoursAvx2(const uint8_t* pairs, const uint8_t* hit,
+                                                     uint16_t* groups) {
+  const __m256i table =
+      _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(hit)));
+  const __m256i low = _mm256_set1_epi8(0x0F);
+  const __m256i zero = _mm256_setzero_si256();
+  for (uint32_t group = 0; group < kPlaneBytes; group += 16) {
+    uint32_t none = 0;
+    for (int k = 0; k < 2; ++k) {
+      const __m256i packed =
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pairs + group * 4 + 32 * k));
+      const __m256i left = _mm256_and_si256(packed, low);
+      const __m256i right = _mm256_and_si256(_mm256_srli_epi16(packed, 4), low);
+      const __m256i hits =
+          _mm256_or_si256(_mm256_shuffle_epi8(table, left), _mm256_shuffle_epi8(table, right));
+      none |= static_cast<uint32_t>(
+                  _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(hits, zero))))
+              << (8 * k);
+    }
+    groups[group / 16] |= static_cast<uint16_t>(~none);
+  }
+}
+
+__attribute__((target("ssse3"))) void MarkColoursSsse3(const uint8_t* pairs, const uint8_t* hit,
+                                                       uint16_t* groups) {
+  const __m128i table = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hit));
+  const __m128i low = _mm_set1_epi8(0x0F);
+  const __m128i zero = _mm_setzero_si128();
+  for (uint32_t group = 0; group < kPlaneBytes; group += 16) {
+    uint32_t none = 0;
+    for (int k = 0; k < 4; ++k) {
+      const __m128i packed =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + group * 4 + 16 * k));
+      const __m128i left = _mm_and_si128(packed, low);
+      const __m128i right = _mm_and_si128(_mm_srli_epi16(packed, 4), low);
+      const __m128i hits =
+          _mm_or_si128(_mm_shuffle_epi8(table, left), _mm_shuffle_epi8(table, right));
+      none |= static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(hits, zero))))
+              << (4 * k);
+    }
+    groups[group / 16] |= static_cast<uint16_t>(~none);
   }
 }
 
@@ -297,11 +362,11 @@ void ScanOut::ConvertPlanes(const VgaMemory& memory) {
   static_assert(std::endian::native == std::endian::little);
 #if defined(__x86_64__)
   if (kHasAvx2) {
-    ConvertAvx2(memory, pairs_.data());
+    ConvertAvx2(memory, pairs_.data(), changedGroups_.data());
     return;
   }
   if (kHasSsse3) {
-    ConvertSsse3(memory, pairs_.data());
+    ConvertSsse3(memory, pairs_.data(), changedGroups_.data());
     return;
   }
 #endif
@@ -309,6 +374,9 @@ void ScanOut::ConvertPlanes(const VgaMemory& memory) {
     const uint32_t four =
         kPairBits[memory.planes[0][offset]] | kPairBits[memory.planes[1][offset]] << 1 |
         kPairBits[memory.planes[2][offset]] << 2 | kPairBits[memory.planes[3][offset]] << 3;
+    uint32_t before = 0;
+    std::memcpy(&before, &pairs_[offset * 4], 4);
+    if (four != before) changedGroups_[offset / 16] |= static_cast<uint16_t>(1u << offset % 16);
     std::memcpy(&pairs_[offset * 4], &four, 4);
   }
 }
@@ -358,28 +426,34 @@ const std::array<uint8_t, kScreenPixels>& ScanOut::Indices() {
   return indices;
 }
 
-void ScanOut::MarkPointerRows() {
+void ScanOut::MarkPointerGroups() {
   if (!pointerVisible_) return;
-  for (int y = std::max(0, pointerY_); y < std::min<int>(kScreenHeight, pointerY_ + kPointerRows);
-       ++y) {
-    changedRows_[y] = 1;
-  }
+  ForEachPointerPixel(pointerX_, pointerY_, [this](int at, uint8_t) {
+    const int group = at / kGroupPixels;
+    changedGroups_[group / 16] |= static_cast<uint16_t>(1u << group % 16);
+  });
 }
 
-void ScanOut::MarkRowsWithColours(uint16_t colours) {
-  if (rowColoursStale_) {
-    for (int y = 0; y < kScreenHeight; ++y) {
-      uint16_t present = 0;
-      for (int i = 0; i < kScreenWidth / 2; ++i) {
-        const uint8_t pair = pairs_[y * (kScreenWidth / 2) + i];
-        present |= static_cast<uint16_t>(1u << (pair & 0x0F) | 1u << (pair >> 4));
-      }
-      rowColours_[y] = present;
-    }
-    rowColoursStale_ = false;
+void ScanOut::MarkGroupsWithColours(uint16_t colours) {
+  alignas(16) uint8_t hit[16];
+  for (int c = 0; c < 16; ++c) hit[c] = colours >> c & 1 ? 0xFF : 0;
+#if defined(__x86_64__)
+  if (kHasAvx2) {
+    MarkColoursAvx2(pairs_.data(), hit, changedGroups_.data());
+    return;
   }
-  for (int y = 0; y < kScreenHeight; ++y) {
-    if (rowColours_[y] & colours) changedRows_[y] = 1;
+  if (kHasSsse3) {
+    MarkColoursSsse3(pairs_.data(), hit, changedGroups_.data());
+    return;
+  }
+#endif
+  for (uint32_t group = 0; group < kPlaneBytes; ++group) {
+    bool any = false;
+    for (int k = 0; k < 4; ++k) {
+      const uint8_t pair = pairs_[group * 4 + k];
+      any = any || hit[pair & 0x0F] || hit[pair >> 4];
+    }
+    if (any) changedGroups_[group / 16] |= static_cast<uint16_t>(1u << group % 16);
   }
 }
 
@@ -389,10 +463,11 @@ bool ScanOut::Update(const ScreenView& screen) {
   if (now == shown_ && graphics == graphics_) return false;
   const bool modeChanged = graphics != graphics_;
   graphics_ = graphics;
-  changedRows_.fill(0);
-  MarkPointerRows();  // where the pointer was
+  changedGroups_.fill(0);
+  MarkPointerGroups();  // where the pointer was
   if (!graphics) {
     changedRows_.fill(1);
+    changedGroups_.fill(0xFFFF);
     // Text mode shows an empty black screen here: nothing is ever written to it.
     pairs_.fill(0);
     colours_.fill(0xFF000000u);
@@ -402,25 +477,28 @@ bool ScanOut::Update(const ScreenView& screen) {
     return true;
   }
   const bool planesChanged = now.planes != shown_.planes || modeChanged;
+  uint16_t changedColours = 0;
   if (now.palette != shown_.palette || modeChanged) {
-    uint16_t changedColours = 0;
     for (int i = 0; i < 16; ++i) {
       uint32_t colour = ToPixel(screen.Colour(i));
       if (order_ == Order::kRgbaBytes) colour = ToRgbaBytes(colour);
       if (colour != colours_[i]) changedColours |= static_cast<uint16_t>(1u << i);
       colours_[i] = colour;
     }
-    if (!planesChanged) MarkRowsWithColours(changedColours);
   }
-  if (planesChanged) {
-    ConvertPlanes(screen.Memory());
-    rowColoursStale_ = true;
-    changedRows_.fill(1);
-  }
+  if (planesChanged) ConvertPlanes(screen.Memory());  // marks the groups whose pair bytes changed
+  if (modeChanged) changedGroups_.fill(0xFFFF);
+  // The groups that kept their pair bytes but hold a colour that changed.
+  if (changedColours) MarkGroupsWithColours(changedColours);
   pointerVisible_ = screen.PointerVisible();
   pointerX_ = screen.PointerX();
   pointerY_ = screen.PointerY();
-  MarkPointerRows();  // where it is now
+  MarkPointerGroups();  // where it is now
+  for (int y = 0; y < kScreenHeight; ++y) {
+    uint16_t any = 0;
+    for (uint16_t word : ChangedGroups(y)) any |= word;
+    changedRows_[y] = any != 0;
+  }
   shown_ = now;
   if (!pixels_) return true;  // rows are made when shown
   // Only the changed rows: the others hold none of the changed colours nor the pointer.
