@@ -39,24 +39,16 @@ constexpr std::array<uint32_t, 256> MakePairBits() {
 }
 constexpr std::array<uint32_t, 256> kPairBits = MakePairBits();
 
-#if defined(__x86_64__)
 // The 16 colours split into their bytes: blue, green, red, alpha tables of 16 entries each.
-struct alignas(16) ChannelTables {
-  uint8_t channel[4][16];
-  explicit ChannelTables(const std::array<uint32_t, 16>& colours) {
-    for (int i = 0; i < 16; ++i) {
-      for (int c = 0; c < 4; ++c) channel[c][i] = static_cast<uint8_t>(colours[i] >> (8 * c));
-    }
-  }
-};
+using Channels = std::array<std::array<uint8_t, 16>, 4>;
 
+#if defined(__x86_64__)
 // Sixteen pair bytes (32 pixels) at a time: each nibble picks its colour's bytes with a shuffle.
 __attribute__((target("ssse3"))) void RemapSsse3(const uint8_t* pairs, size_t count,
                                                  const std::array<uint32_t, 16>& colours,
-                                                 uint32_t* out) {
-  const ChannelTables tables(colours);
-  const auto table = [&tables](int c) {
-    return _mm_load_si128(reinterpret_cast<const __m128i*>(tables.channel[c]));
+                                                 const Channels& channels, uint32_t* out) {
+  const auto table = [&channels](int c) {
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(channels[c].data()));
   };
   const __m128i blue = table(0), green = table(1), red = table(2), alpha = table(3);
   const __m128i low = _mm_set1_epi8(0x0F);
@@ -91,12 +83,11 @@ __attribute__((target("ssse3"))) void RemapSsse3(const uint8_t* pairs, size_t co
 // The same with 32 pair bytes (64 pixels) at a time.
 __attribute__((target("avx2"))) void RemapAvx2(const uint8_t* pairs, size_t count,
                                                const std::array<uint32_t, 16>& colours,
-                                               uint32_t* out) {
-  const ChannelTables channels(colours);
+                                               const Channels& channels, uint32_t* out) {
   __m256i tables[4];
   for (int c = 0; c < 4; ++c) {
     tables[c] = _mm256_broadcastsi128_si256(
-        _mm_load_si128(reinterpret_cast<const __m128i*>(channels.channel[c])));
+        _mm_load_si128(reinterpret_cast<const __m128i*>(channels[c].data())));
   }
   const __m256i blue = tables[0], green = tables[1], red = tables[2], alpha = tables[3];
   const __m256i low = _mm256_set1_epi8(0x0F);
@@ -136,7 +127,7 @@ __attribute__((target("avx2"))) void RemapAvx2(const uint8_t* pairs, size_t coun
     }
     out += 64;
   }
-  if (i < count) RemapSsse3(pairs + i, count - i, colours, out);
+  if (i < count) RemapSsse3(pairs + i, count - i, colours, channels, out);
 }
 
 // Per plane p and nibble n of its byte, the two pairs the nibble's bits make, at bit p: its two
@@ -307,14 +298,14 @@ constexpr size_t kRowPairs = kScreenWidth / 2;
 
 // `count` pair bytes to twice as many pixels through the 16 colours.
 void RemapPairs(const uint8_t* pairs, size_t count, const std::array<uint32_t, 16>& colours,
-                uint32_t* out) {
+                const Channels& channels, uint32_t* out) {
 #if defined(__x86_64__)
   if (kHasAvx2) {
-    RemapAvx2(pairs, count, colours, out);
+    RemapAvx2(pairs, count, colours, channels, out);
     return;
   }
   if (kHasSsse3) {
-    RemapSsse3(pairs, count, colours, out);
+    RemapSsse3(pairs, count, colours, channels, out);
     return;
   }
 #endif
@@ -360,6 +351,7 @@ uint32_t ScanOut::ToPixel(const DacColour& c) {
 
 void ScanOut::ConvertPlanes(const VgaMemory& memory) {
   static_assert(std::endian::native == std::endian::little);
+  colourGroupsOf_ = 0;  // the pair bytes they were found in change
 #if defined(__x86_64__)
   if (kHasAvx2) {
     ConvertAvx2(memory, pairs_.data(), changedGroups_.data());
@@ -386,12 +378,32 @@ void ScanOut::Remap() {
 }
 
 void ScanOut::RemapRows(int first, int count) {
-  RemapPairs(pairs_.data() + first * kRowPairs, count * kRowPairs, colours_,
+  RemapPairs(pairs_.data() + first * kRowPairs, count * kRowPairs, colours_, channels_,
              pixels_->pixels.data() + first * kScreenWidth);
 }
 
 void ScanOut::MakeRow(int y, std::span<uint32_t, kScreenWidth> out) const {
-  RemapPairs(pairs_.data() + y * kRowPairs, kRowPairs, colours_, out.data());
+  RemapPairs(pairs_.data() + y * kRowPairs, kRowPairs, colours_, channels_, out.data());
+  OverlayPointer(y, out.data());
+}
+
+void ScanOut::MakeRow(int y, std::span<uint32_t, kScreenWidth> out, RowGroups groups) const {
+  // From the first group to the last in one go: a text row's changed groups are scattered.
+  static_assert(kRowGroups % 8 == 0);
+  int first = kRowGroups, end = 0;
+  for (int word = 0; word < kRowGroupWords; ++word) {
+    if (groups[word] == 0) continue;
+    first = std::min(first, word * 16 + std::countr_zero(groups[word]));
+    end = word * 16 + 16 - std::countl_zero(groups[word]);
+  }
+  if (first < end) {
+    // Whole steps of the widest shuffle: eight groups, 32 pair bytes.
+    constexpr int kStep = 8, kGroupPairs = kGroupPixels / 2;
+    first -= first % kStep;
+    end += (kStep - end % kStep) % kStep;
+    RemapPairs(pairs_.data() + y * kRowPairs + first * kGroupPairs, (end - first) * kGroupPairs,
+               colours_, channels_, out.data() + first * kGroupPixels);
+  }
   OverlayPointer(y, out.data());
 }
 
@@ -426,6 +438,12 @@ const std::array<uint8_t, kScreenPixels>& ScanOut::Indices() {
   return indices;
 }
 
+void ScanOut::SplitColours() {
+  for (int i = 0; i < 16; ++i) {
+    for (int c = 0; c < 4; ++c) channels_[c][i] = static_cast<uint8_t>(colours_[i] >> (8 * c));
+  }
+}
+
 void ScanOut::MarkPointerGroups() {
   if (!pointerVisible_) return;
   ForEachPointerPixel(pointerX_, pointerY_, [this](int at, uint8_t) {
@@ -435,26 +453,30 @@ void ScanOut::MarkPointerGroups() {
 }
 
 void ScanOut::MarkGroupsWithColours(uint16_t colours) {
-  alignas(16) uint8_t hit[16];
-  for (int c = 0; c < 16; ++c) hit[c] = colours >> c & 1 ? 0xFF : 0;
+  if (colours != colourGroupsOf_) {  // a fade's next step changes the same colours again
+    colourGroups_.fill(0);
+    alignas(16) uint8_t hit[16];
+    for (int c = 0; c < 16; ++c) hit[c] = colours >> c & 1 ? 0xFF : 0;
 #if defined(__x86_64__)
-  if (kHasAvx2) {
-    MarkColoursAvx2(pairs_.data(), hit, changedGroups_.data());
-    return;
-  }
-  if (kHasSsse3) {
-    MarkColoursSsse3(pairs_.data(), hit, changedGroups_.data());
-    return;
-  }
+    if (kHasAvx2) {
+      MarkColoursAvx2(pairs_.data(), hit, colourGroups_.data());
+    } else if (kHasSsse3) {
+      MarkColoursSsse3(pairs_.data(), hit, colourGroups_.data());
+    } else
 #endif
-  for (uint32_t group = 0; group < kPlaneBytes; ++group) {
-    bool any = false;
-    for (int k = 0; k < 4; ++k) {
-      const uint8_t pair = pairs_[group * 4 + k];
-      any = any || hit[pair & 0x0F] || hit[pair >> 4];
+    {
+      for (uint32_t group = 0; group < kPlaneBytes; ++group) {
+        bool any = false;
+        for (int k = 0; k < 4; ++k) {
+          const uint8_t pair = pairs_[group * 4 + k];
+          any = any || hit[pair & 0x0F] || hit[pair >> 4];
+        }
+        if (any) colourGroups_[group / 16] |= static_cast<uint16_t>(1u << group % 16);
+      }
     }
-    if (any) changedGroups_[group / 16] |= static_cast<uint16_t>(1u << group % 16);
+    colourGroupsOf_ = colours;
   }
+  for (size_t i = 0; i < changedGroups_.size(); ++i) changedGroups_[i] |= colourGroups_[i];
 }
 
 bool ScanOut::Update(const ScreenView& screen) {
@@ -470,7 +492,9 @@ bool ScanOut::Update(const ScreenView& screen) {
     changedGroups_.fill(0xFFFF);
     // Text mode shows an empty black screen here: nothing is ever written to it.
     pairs_.fill(0);
+    colourGroupsOf_ = 0;
     colours_.fill(0xFF000000u);
+    SplitColours();
     if (pixels_) pixels_->pixels.fill(0xFF000000u);
     pointerVisible_ = false;
     shown_ = now;
@@ -485,6 +509,7 @@ bool ScanOut::Update(const ScreenView& screen) {
       if (colour != colours_[i]) changedColours |= static_cast<uint16_t>(1u << i);
       colours_[i] = colour;
     }
+    if (changedColours) SplitColours();
   }
   if (planesChanged) ConvertPlanes(screen.Memory());  // marks the groups whose pair bytes changed
   if (modeChanged) changedGroups_.fill(0xFFFF);

@@ -44,6 +44,9 @@ class ScanOut {
   const std::array<uint32_t, kScreenPixels>& Pixels() const { return pixels_->pixels; }
   // Row y's pixels as the frame shows them, pointer included, made from the pair bytes.
   void MakeRow(int y, std::span<uint32_t, kScreenWidth> out) const;
+  // The same for the groups set in `groups` (and those between them); the rest of `out` is left
+  // as it is.
+  void MakeRow(int y, std::span<uint32_t, kScreenWidth> out, RowGroups groups) const;
   // Colour indices (pointer included) and the 16 colours they stand for, for indexed captures.
   const std::array<uint8_t, kScreenPixels>& Indices();
   const std::array<uint32_t, 16>& Colours() const { return colours_; }
@@ -85,11 +88,14 @@ class ScanOut {
   void RemapChangedRows();
   void OverlayPointer();
   void OverlayPointer(int y, uint32_t* row) const;
+  void SplitColours();
   void MarkPointerGroups();
   void MarkGroupsWithColours(uint16_t colours);
 
   alignas(64) std::array<uint8_t, kScreenPixels / 2> pairs_{};  // low nibble the left pixel
   std::array<uint32_t, 16> colours_{};
+  // The same byte by byte, for the shuffles: blue, green, red, alpha, 16 entries each.
+  alignas(16) std::array<std::array<uint8_t, 16>, 4> channels_{};
   // Both on the heap, made only when used: a window makes rows on demand and takes indices
   // only for a screenshot.
   struct alignas(64) WholeFrame {  // whole cache lines: the wide stores never split one
@@ -99,6 +105,10 @@ class ScanOut {
   std::unique_ptr<std::array<uint8_t, kScreenPixels>> indices_;
   std::array<uint8_t, kScreenHeight> changedRows_{};
   std::array<uint16_t, kPlaneBytes / 16> changedGroups_{};  // bit i % 16 of word i / 16: group i
+  // The groups holding any of the colours `colourGroupsOf_` (none: not found yet), kept while the
+  // pair bytes stay.
+  std::array<uint16_t, kPlaneBytes / 16> colourGroups_{};
+  uint16_t colourGroupsOf_ = 0;
   Order order_;
   ScreenVersions shown_{~0ull, ~0ull, ~0ull};
   bool graphics_ = false;

@@ -381,7 +381,8 @@ TEST(ScanOut, WritingOnlyTheChangedGroupsKeepsTheFrame) {
     for (int y = 0; y < 480; ++y) {
       const platform::RowGroups groups = scanOut.ChangedGroups(y);
       bool any = false;
-      scanOut.MakeRow(y, row);
+      row.fill(0xDEADBEEF);  // what the row was before: only the changed groups need making
+      scanOut.MakeRow(y, row, groups);
       for (int g = 0; g < platform::kRowGroups; ++g) {
         if (!(groups[g / 16] >> g % 16 & 1)) continue;
         any = true;

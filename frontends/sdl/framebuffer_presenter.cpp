@@ -77,13 +77,15 @@ void FramebufferPresenter::PresentWhole(const platform::ScanOut& frame, bool exp
   frame.ForEachChangedSpan(exposed, [&](int first, int end) {
     int left = exposed ? 0 : platform::kRowGroups, right = exposed ? platform::kRowGroups : 0;
     for (int row = first; row < end; ++row) {
-      frame.MakeRow(row, row_);
       uint32_t* to = out + static_cast<size_t>(row) * scale * pitch;
       if (exposed) {
+        frame.MakeRow(row, row_);
         ScaleRow(row_, scale, to, pitch);
       } else {
-        ScaleGroups(row_, scale, frame.ChangedGroups(row), to, pitch);
-        TakeInGroups(frame.ChangedGroups(row), left, right);
+        const platform::RowGroups groups = frame.ChangedGroups(row);
+        frame.MakeRow(row, row_, groups);
+        ScaleGroups(row_, scale, groups, to, pitch);
+        TakeInGroups(groups, left, right);
       }
     }
     const int groupWidth = platform::kGroupPixels * scale;
