@@ -298,7 +298,7 @@ constexpr size_t kRowPairs = kScreenWidth / 2;
 
 // `count` pair bytes to twice as many pixels through the 16 colours.
 void RemapPairs(const uint8_t* pairs, size_t count, const std::array<uint32_t, 16>& colours,
-                const Channels& channels, uint32_t* out) {
+                [[maybe_unused]] const Channels& channels, uint32_t* out) {
 #if defined(__x86_64__)
   if (kHasAvx2) {
     RemapAvx2(pairs, count, colours, channels, out);
