@@ -10,7 +10,8 @@
 # CPU is read from /proc/PID/schedstat (nanoseconds on a core, user and system), the X server's
 # beside the program's. Pages turning is measured ROUNDS times (default 3), the reader's held
 # Right and the floor's presenting in turn, and each round gives its ratio; the first frame is
-# the median of FIRSTS launches of each (default 5), the reader's and the floor's in turn.
+# the median of FIRSTS launches of each (default 5), the reader's and the floor's in turn, with
+# the CPU each spent to get there (which a loaded machine does not stretch as it does the wait).
 #
 # usage: bench/cost.sh [BUILD-FOLDER]    (ZINTAL_RENDERER=software|opengl|... to choose;
 #                                          ROUNDS=N, FIRSTS=N)
@@ -96,20 +97,27 @@ fade=$(awk '$3 == 1 {f[n] = $1; t[n++] = $2}
         while (first > 0 && f[first - 1] >= f[last] - 63) first--;
         printf "%.4f", (t[last] - t[first]) / (f[last] - f[first]) * 64 }' "$work/frames.log")
 
-# Launch to the first frame, the reader's and the floor's in turn; the reader is stopped once
-# its first frame is out.
-firsts=() floorFirsts=()
+# Launch to the first frame, the reader's and the floor's in turn, and the CPU each spent to
+# get there (read as soon as the frame is seen: a few ms of waiting for the next frame may
+# follow it, which costs nothing); the reader is stopped once its first frame is out.
+firsts=() floorFirsts=() firstCpu=() floorFirstCpu=()
+cpuMs() { awk '{printf "%.1f", $1 / 1e6}' "/proc/$1/schedstat"; }
 for _ in $(seq "$firstLaunches"); do
   rm -f "$work/first.log"
   started=$(now)
   (cd "$work" && ZINTAL_FRAME_LOG="$work/first.log" exec ./zintal01.exe) &
   readerPid=$!
   for _ in $(seq 500); do [ -s "$work/first.log" ] && break; sleep 0.01; done
+  firstCpu+=("$(cpuMs "$readerPid")")
   kill -KILL "$readerPid" 2>/dev/null; wait "$readerPid" 2>/dev/null || true
   firsts+=("$(head -n 1 "$work/first.log" | awk -v a="$started" '{printf "%.0f", ($2 - a) * 1000}')")
   sleep 0.3
   started=$(now)
-  "$floorProgram" "$WIDTH" "$HEIGHT" 0.3 >"$work/floor"
+  "$floorProgram" "$WIDTH" "$HEIGHT" 0.5 >"$work/floor" &
+  floorPid=$!
+  for _ in $(seq 500); do [ -s "$work/floor" ] && break; sleep 0.01; done
+  floorFirstCpu+=("$(cpuMs "$floorPid")")
+  wait "$floorPid" || true
   floorFirsts+=("$(awk -v a="$started" '{printf "%.0f", ($1 - a) * 1000}' "$work/floor")")
   sleep 0.3
 done
@@ -126,4 +134,5 @@ echo "  per round, reader / floor: $(for i in "${!turning[@]}"; do printf '%s / 
 echo "  ratio to the floor:        $(med "${ratios[@]}")x (median), X server $(awk -v a="$(med "${turningX[@]}")" -v b="$(med "${floorTurningX[@]}")" 'BEGIN {printf "%.2f", a / b}')x"
 echo "peak resident memory:    $peak MiB    (floor: $floorPeak MiB waiting, $floorTurningPeak MiB presenting)"
 echo "launch to first frame:   $(med "${firsts[@]}") ms, median of $firstLaunches: $(list "${firsts[@]}") (the full run's: $fullRunFirst ms)    (floor, one black frame: $(med "${floorFirsts[@]}") ms: $(list "${floorFirsts[@]}"))"
+echo "  CPU to the first frame:   $(med "${firstCpu[@]}") ms: $(list "${firstCpu[@]}")    (floor: $(med "${floorFirstCpu[@]}") ms: $(list "${floorFirstCpu[@]}"))"
 echo "64-frame shutdown fade:  $fade s (64/60 = 1.0667 s)"
