@@ -39,24 +39,16 @@ constexpr std::array<uint32_t, 256> MakePairBits() {
 }
 constexpr std::array<uint32_t, 256> kPairBits = MakePairBits();
 
-#if defined(__x86_64__)
 // The 16 colours split into their bytes: blue, green, red, alpha tables of 16 entries each.
-struct alignas(16) ChannelTables {
-  uint8_t channel[4][16];
-  explicit ChannelTables(const std::array<uint32_t, 16>& colours) {
-    for (int i = 0; i < 16; ++i) {
-      for (int c = 0; c < 4; ++c) channel[c][i] = static_cast<uint8_t>(colours[i] >> (8 * c));
-    }
-  }
-};
+using Channels = std::array<std::array<uint8_t, 16>, 4>;
 
+#if defined(__x86_64__)
 // Sixteen pair bytes (32 pixels) at a time: each nibble picks its colour's bytes with a shuffle.
 __attribute__((target("ssse3"))) void RemapSsse3(const uint8_t* pairs, size_t count,
                                                  const std::array<uint32_t, 16>& colours,
-                                                 uint32_t* out) {
-  const ChannelTables tables(colours);
-  const auto table = [&tables](int c) {
-    return _mm_load_si128(reinterpret_cast<const __m128i*>(tables.channel[c]));
+                                                 const Channels& channels, uint32_t* out) {
+  const auto table = [&channels](int c) {
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(channels[c].data()));
   };
   const __m128i blue = table(0), green = table(1), red = table(2), alpha = table(3);
   const __m128i low = _mm_set1_epi8(0x0F);
@@ -91,12 +83,11 @@ __attribute__((target("ssse3"))) void RemapSsse3(const uint8_t* pairs, size_t co
 // The same with 32 pair bytes (64 pixels) at a time.
 __attribute__((target("avx2"))) void RemapAvx2(const uint8_t* pairs, size_t count,
                                                const std::array<uint32_t, 16>& colours,
-                                               uint32_t* out) {
-  const ChannelTables channels(colours);
+                                               const Channels& channels, uint32_t* out) {
   __m256i tables[4];
   for (int c = 0; c < 4; ++c) {
     tables[c] = _mm256_broadcastsi128_si256(
-        _mm_load_si128(reinterpret_cast<const __m128i*>(channels.channel[c])));
+        _mm_load_si128(reinterpret_cast<const __m128i*>(channels[c].data())));
   }
   const __m256i blue = tables[0], green = tables[1], red = tables[2], alpha = tables[3];
   const __m256i low = _mm256_set1_epi8(0x0F);
@@ -136,7 +127,7 @@ __attribute__((target("avx2"))) void RemapAvx2(const uint8_t* pairs, size_t coun
     }
     out += 64;
   }
-  if (i < count) RemapSsse3(pairs + i, count - i, colours, out);
+  if (i < count) RemapSsse3(pairs + i, count - i, colours, channels, out);
 }
 
 // Per plane p and nibble n of its byte, the two pairs the nibble's bits make, at bit p: its two
@@ -158,8 +149,10 @@ constexpr NibblePairs MakeNibblePairs() {
 constexpr NibblePairs kNibblePairs = MakeNibblePairs();
 
 // Planes to pair bytes for 32 plane offsets (256 pixels) at a time, as the SSSE3 version does
-// 16 with each lane.
-__attribute__((target("avx2"))) void ConvertAvx2(const VgaMemory& memory, uint8_t* pairs) {
+// 16 with each lane; a group's bit in `changed` is set when its four pair bytes differ from those
+// they replace (and left as it was otherwise).
+__attribute__((target("avx2"))) void ConvertAvx2(const VgaMemory& memory, uint8_t* pairs,
+                                                 uint16_t* changed) {
   __m256i highTwo[4], lowTwo[4];
   for (int plane = 0; plane < 4; ++plane) {
     highTwo[plane] = _mm256_broadcastsi128_si256(
@@ -191,16 +184,26 @@ __attribute__((target("avx2"))) void ConvertAvx2(const VgaMemory& memory, uint8_
     const __m256i v2 = _mm256_unpacklo_epi16(t1, t3);  // 32..47 | 96..111
     const __m256i v3 = _mm256_unpackhi_epi16(t1, t3);  // 48..63 | 112..127
     auto* out = reinterpret_cast<__m256i*>(pairs + offset * 4);
-    _mm256_storeu_si256(out, _mm256_permute2x128_si256(v0, v1, 0x20));
-    _mm256_storeu_si256(out + 1, _mm256_permute2x128_si256(v2, v3, 0x20));
-    _mm256_storeu_si256(out + 2, _mm256_permute2x128_si256(v0, v1, 0x31));
-    _mm256_storeu_si256(out + 3, _mm256_permute2x128_si256(v2, v3, 0x31));
+    const __m256i made[4] = {
+        _mm256_permute2x128_si256(v0, v1, 0x20), _mm256_permute2x128_si256(v2, v3, 0x20),
+        _mm256_permute2x128_si256(v0, v1, 0x31), _mm256_permute2x128_si256(v2, v3, 0x31)};
+    uint32_t same = 0;  // eight groups (offsets) to each store
+    for (int k = 0; k < 4; ++k) {
+      const __m256i before = _mm256_loadu_si256(out + k);
+      same |= static_cast<uint32_t>(
+                  _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(made[k], before))))
+              << (8 * k);
+      _mm256_storeu_si256(out + k, made[k]);
+    }
+    changed[offset / 16] |= static_cast<uint16_t>(~same);
+    changed[offset / 16 + 1] |= static_cast<uint16_t>(~same >> 16);
   }
 }
 
 // Planes to pair bytes for 16 plane offsets (128 pixels) at a time: each nibble of a plane byte
 // holds two pairs' bits, and a shuffle looks up where they go.
-__attribute__((target("ssse3"))) void ConvertSsse3(const VgaMemory& memory, uint8_t* pairs) {
+__attribute__((target("ssse3"))) void ConvertSsse3(const VgaMemory& memory, uint8_t* pairs,
+                                                   uint16_t* changed) {
   // For a nibble n: its two high bits as a pair (left in bit 0, right in bit 4), and its two low.
   const __m128i highTwo = _mm_setr_epi8(0x00, 0x00, 0x00, 0x00, 0x10, 0x10, 0x10, 0x10, 0x01, 0x01,
                                         0x01, 0x01, 0x11, 0x11, 0x11, 0x11);
@@ -226,11 +229,64 @@ __attribute__((target("ssse3"))) void ConvertSsse3(const VgaMemory& memory, uint
                   t1 = _mm_unpackhi_epi8(pair[0], pair[1]);
     const __m128i t2 = _mm_unpacklo_epi8(pair[2], pair[3]),
                   t3 = _mm_unpackhi_epi8(pair[2], pair[3]);
-    uint8_t* out = pairs + offset * 4;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(t0, t2));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), _mm_unpackhi_epi16(t0, t2));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32), _mm_unpacklo_epi16(t1, t3));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 48), _mm_unpackhi_epi16(t1, t3));
+    auto* out = reinterpret_cast<__m128i*>(pairs + offset * 4);
+    const __m128i made[4] = {_mm_unpacklo_epi16(t0, t2), _mm_unpackhi_epi16(t0, t2),
+                             _mm_unpacklo_epi16(t1, t3), _mm_unpackhi_epi16(t1, t3)};
+    uint32_t same = 0;  // four groups (offsets) to each store
+    for (int k = 0; k < 4; ++k) {
+      const __m128i before = _mm_loadu_si128(out + k);
+      same |=
+          static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(made[k], before))))
+          << (4 * k);
+      _mm_storeu_si128(out + k, made[k]);
+    }
+    changed[offset / 16] |= static_cast<uint16_t>(~same);
+  }
+}
+
+// The groups holding any of the colours whose byte in `hit` is 0xFF (16 bytes, one a colour),
+// 16 groups (64 pair bytes) to each word of `groups`, which they are added to.
+__attribute__((target("avx2"))) void MarkColoursAvx2(const uint8_t* pairs, const uint8_t* hit,
+                                                     uint16_t* groups) {
+  const __m256i table =
+      _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(hit)));
+  const __m256i low = _mm256_set1_epi8(0x0F);
+  const __m256i zero = _mm256_setzero_si256();
+  for (uint32_t group = 0; group < kPlaneBytes; group += 16) {
+    uint32_t none = 0;
+    for (int k = 0; k < 2; ++k) {
+      const __m256i packed =
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pairs + group * 4 + 32 * k));
+      const __m256i left = _mm256_and_si256(packed, low);
+      const __m256i right = _mm256_and_si256(_mm256_srli_epi16(packed, 4), low);
+      const __m256i hits =
+          _mm256_or_si256(_mm256_shuffle_epi8(table, left), _mm256_shuffle_epi8(table, right));
+      none |= static_cast<uint32_t>(
+                  _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(hits, zero))))
+              << (8 * k);
+    }
+    groups[group / 16] |= static_cast<uint16_t>(~none);
+  }
+}
+
+__attribute__((target("ssse3"))) void MarkColoursSsse3(const uint8_t* pairs, const uint8_t* hit,
+                                                       uint16_t* groups) {
+  const __m128i table = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hit));
+  const __m128i low = _mm_set1_epi8(0x0F);
+  const __m128i zero = _mm_setzero_si128();
+  for (uint32_t group = 0; group < kPlaneBytes; group += 16) {
+    uint32_t none = 0;
+    for (int k = 0; k < 4; ++k) {
+      const __m128i packed =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + group * 4 + 16 * k));
+      const __m128i left = _mm_and_si128(packed, low);
+      const __m128i right = _mm_and_si128(_mm_srli_epi16(packed, 4), low);
+      const __m128i hits =
+          _mm_or_si128(_mm_shuffle_epi8(table, left), _mm_shuffle_epi8(table, right));
+      none |= static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(hits, zero))))
+              << (4 * k);
+    }
+    groups[group / 16] |= static_cast<uint16_t>(~none);
   }
 }
 
@@ -242,14 +298,14 @@ constexpr size_t kRowPairs = kScreenWidth / 2;
 
 // `count` pair bytes to twice as many pixels through the 16 colours.
 void RemapPairs(const uint8_t* pairs, size_t count, const std::array<uint32_t, 16>& colours,
-                uint32_t* out) {
+                [[maybe_unused]] const Channels& channels, uint32_t* out) {
 #if defined(__x86_64__)
   if (kHasAvx2) {
-    RemapAvx2(pairs, count, colours, out);
+    RemapAvx2(pairs, count, colours, channels, out);
     return;
   }
   if (kHasSsse3) {
-    RemapSsse3(pairs, count, colours, out);
+    RemapSsse3(pairs, count, colours, channels, out);
     return;
   }
 #endif
@@ -295,13 +351,14 @@ uint32_t ScanOut::ToPixel(const DacColour& c) {
 
 void ScanOut::ConvertPlanes(const VgaMemory& memory) {
   static_assert(std::endian::native == std::endian::little);
+  colourGroupsOf_ = 0;  // the pair bytes they were found in change
 #if defined(__x86_64__)
   if (kHasAvx2) {
-    ConvertAvx2(memory, pairs_.data());
+    ConvertAvx2(memory, pairs_.data(), changedGroups_.data());
     return;
   }
   if (kHasSsse3) {
-    ConvertSsse3(memory, pairs_.data());
+    ConvertSsse3(memory, pairs_.data(), changedGroups_.data());
     return;
   }
 #endif
@@ -309,6 +366,9 @@ void ScanOut::ConvertPlanes(const VgaMemory& memory) {
     const uint32_t four =
         kPairBits[memory.planes[0][offset]] | kPairBits[memory.planes[1][offset]] << 1 |
         kPairBits[memory.planes[2][offset]] << 2 | kPairBits[memory.planes[3][offset]] << 3;
+    uint32_t before = 0;
+    std::memcpy(&before, &pairs_[offset * 4], 4);
+    if (four != before) changedGroups_[offset / 16] |= static_cast<uint16_t>(1u << offset % 16);
     std::memcpy(&pairs_[offset * 4], &four, 4);
   }
 }
@@ -318,12 +378,32 @@ void ScanOut::Remap() {
 }
 
 void ScanOut::RemapRows(int first, int count) {
-  RemapPairs(pairs_.data() + first * kRowPairs, count * kRowPairs, colours_,
+  RemapPairs(pairs_.data() + first * kRowPairs, count * kRowPairs, colours_, channels_,
              pixels_->pixels.data() + first * kScreenWidth);
 }
 
 void ScanOut::MakeRow(int y, std::span<uint32_t, kScreenWidth> out) const {
-  RemapPairs(pairs_.data() + y * kRowPairs, kRowPairs, colours_, out.data());
+  RemapPairs(pairs_.data() + y * kRowPairs, kRowPairs, colours_, channels_, out.data());
+  OverlayPointer(y, out.data());
+}
+
+void ScanOut::MakeRow(int y, std::span<uint32_t, kScreenWidth> out, RowGroups groups) const {
+  // From the first group to the last in one go: a text row's changed groups are scattered.
+  static_assert(kRowGroups % 8 == 0);
+  int first = kRowGroups, end = 0;
+  for (int word = 0; word < kRowGroupWords; ++word) {
+    if (groups[word] == 0) continue;
+    first = std::min(first, word * 16 + std::countr_zero(groups[word]));
+    end = word * 16 + 16 - std::countl_zero(groups[word]);
+  }
+  if (first < end) {
+    // Whole steps of the widest shuffle: eight groups, 32 pair bytes.
+    constexpr int kStep = 8, kGroupPairs = kGroupPixels / 2;
+    first -= first % kStep;
+    end += (kStep - end % kStep) % kStep;
+    RemapPairs(pairs_.data() + y * kRowPairs + first * kGroupPairs, (end - first) * kGroupPairs,
+               colours_, channels_, out.data() + first * kGroupPixels);
+  }
   OverlayPointer(y, out.data());
 }
 
@@ -358,29 +438,45 @@ const std::array<uint8_t, kScreenPixels>& ScanOut::Indices() {
   return indices;
 }
 
-void ScanOut::MarkPointerRows() {
-  if (!pointerVisible_) return;
-  for (int y = std::max(0, pointerY_); y < std::min<int>(kScreenHeight, pointerY_ + kPointerRows);
-       ++y) {
-    changedRows_[y] = 1;
+void ScanOut::SplitColours() {
+  for (int i = 0; i < 16; ++i) {
+    for (int c = 0; c < 4; ++c) channels_[c][i] = static_cast<uint8_t>(colours_[i] >> (8 * c));
   }
 }
 
-void ScanOut::MarkRowsWithColours(uint16_t colours) {
-  if (rowColoursStale_) {
-    for (int y = 0; y < kScreenHeight; ++y) {
-      uint16_t present = 0;
-      for (int i = 0; i < kScreenWidth / 2; ++i) {
-        const uint8_t pair = pairs_[y * (kScreenWidth / 2) + i];
-        present |= static_cast<uint16_t>(1u << (pair & 0x0F) | 1u << (pair >> 4));
+void ScanOut::MarkPointerGroups() {
+  if (!pointerVisible_) return;
+  ForEachPointerPixel(pointerX_, pointerY_, [this](int at, uint8_t) {
+    const int group = at / kGroupPixels;
+    changedGroups_[group / 16] |= static_cast<uint16_t>(1u << group % 16);
+  });
+}
+
+void ScanOut::MarkGroupsWithColours(uint16_t colours) {
+  if (colours != colourGroupsOf_) {  // a fade's next step changes the same colours again
+    colourGroups_.fill(0);
+    alignas(16) uint8_t hit[16];
+    for (int c = 0; c < 16; ++c) hit[c] = colours >> c & 1 ? 0xFF : 0;
+#if defined(__x86_64__)
+    if (kHasAvx2) {
+      MarkColoursAvx2(pairs_.data(), hit, colourGroups_.data());
+    } else if (kHasSsse3) {
+      MarkColoursSsse3(pairs_.data(), hit, colourGroups_.data());
+    } else
+#endif
+    {
+      for (uint32_t group = 0; group < kPlaneBytes; ++group) {
+        bool any = false;
+        for (int k = 0; k < 4; ++k) {
+          const uint8_t pair = pairs_[group * 4 + k];
+          any = any || hit[pair & 0x0F] || hit[pair >> 4];
+        }
+        if (any) colourGroups_[group / 16] |= static_cast<uint16_t>(1u << group % 16);
       }
-      rowColours_[y] = present;
     }
-    rowColoursStale_ = false;
+    colourGroupsOf_ = colours;
   }
-  for (int y = 0; y < kScreenHeight; ++y) {
-    if (rowColours_[y] & colours) changedRows_[y] = 1;
-  }
+  for (size_t i = 0; i < changedGroups_.size(); ++i) changedGroups_[i] |= colourGroups_[i];
 }
 
 bool ScanOut::Update(const ScreenView& screen) {
@@ -389,38 +485,45 @@ bool ScanOut::Update(const ScreenView& screen) {
   if (now == shown_ && graphics == graphics_) return false;
   const bool modeChanged = graphics != graphics_;
   graphics_ = graphics;
-  changedRows_.fill(0);
-  MarkPointerRows();  // where the pointer was
+  changedGroups_.fill(0);
+  MarkPointerGroups();  // where the pointer was
   if (!graphics) {
     changedRows_.fill(1);
+    changedGroups_.fill(0xFFFF);
     // Text mode shows an empty black screen here: nothing is ever written to it.
     pairs_.fill(0);
+    colourGroupsOf_ = 0;
     colours_.fill(0xFF000000u);
+    SplitColours();
     if (pixels_) pixels_->pixels.fill(0xFF000000u);
     pointerVisible_ = false;
     shown_ = now;
     return true;
   }
   const bool planesChanged = now.planes != shown_.planes || modeChanged;
+  uint16_t changedColours = 0;
   if (now.palette != shown_.palette || modeChanged) {
-    uint16_t changedColours = 0;
     for (int i = 0; i < 16; ++i) {
       uint32_t colour = ToPixel(screen.Colour(i));
       if (order_ == Order::kRgbaBytes) colour = ToRgbaBytes(colour);
       if (colour != colours_[i]) changedColours |= static_cast<uint16_t>(1u << i);
       colours_[i] = colour;
     }
-    if (!planesChanged) MarkRowsWithColours(changedColours);
+    if (changedColours) SplitColours();
   }
-  if (planesChanged) {
-    ConvertPlanes(screen.Memory());
-    rowColoursStale_ = true;
-    changedRows_.fill(1);
-  }
+  if (planesChanged) ConvertPlanes(screen.Memory());  // marks the groups whose pair bytes changed
+  if (modeChanged) changedGroups_.fill(0xFFFF);
+  // The groups that kept their pair bytes but hold a colour that changed.
+  if (changedColours) MarkGroupsWithColours(changedColours);
   pointerVisible_ = screen.PointerVisible();
   pointerX_ = screen.PointerX();
   pointerY_ = screen.PointerY();
-  MarkPointerRows();  // where it is now
+  MarkPointerGroups();  // where it is now
+  for (int y = 0; y < kScreenHeight; ++y) {
+    uint16_t any = 0;
+    for (uint16_t word : ChangedGroups(y)) any |= word;
+    changedRows_[y] = any != 0;
+  }
   shown_ = now;
   if (!pixels_) return true;  // rows are made when shown
   // Only the changed rows: the others hold none of the changed colours nor the pointer.

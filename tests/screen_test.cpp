@@ -360,3 +360,94 @@ TEST(ScanOut, AFadeChangesOnlyTheRowsHoldingItsColour) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window keeps the frame it showed and writes into it only the groups of eight pixels an update
+// changed; through fades, drawing, pointer moves and mode changes it must still show what a fresh
+// scan-out makes, and a fade must mark only the groups holding its colour.
+TEST(ScanOut, WritingOnlyTheChangedGroupsKeepsTheFrame) {
+  testing_support::Harness h(testing_support::Quiet(), true);
+  auto m = h.U();
+  SetVideoMode(kMode640x480x16);
+  m.memory.planes[1].fill(0xFF);  // colour 2 everywhere
+  CaptureGlyphs();
+  m.memory.planes[0].fill(0);
+  DrawGlyph(8, 108, 'A');  // colour 3 in some of rows 108..123, pixels 8..15
+  platform::ScanOut scanOut(platform::ScanOut::Frame::kRowsOnDemand);
+  std::vector<uint32_t> window(640 * 480, 0);
+  std::array<uint32_t, 640> row{};
+  const auto show = [&](const char* step) {
+    ASSERT_TRUE(scanOut.Update(h.M().Screen())) << step;
+    for (int y = 0; y < 480; ++y) {
+      const platform::RowGroups groups = scanOut.ChangedGroups(y);
+      bool any = false;
+      row.fill(0xDEADBEEF);  // what the row was before: only the changed groups need making
+      scanOut.MakeRow(y, row, groups);
+      for (int g = 0; g < platform::kRowGroups; ++g) {
+        if (!(groups[g / 16] >> g % 16 & 1)) continue;
+        any = true;
+        std::copy_n(row.begin() + g * 8, 8, window.begin() + y * 640 + g * 8);
+      }
+      EXPECT_EQ(scanOut.ChangedRows()[y], any ? 1 : 0) << step << ", row " << y;
+    }
+    platform::ScanOut fresh;
+    fresh.Update(h.M().Screen());
+    int wrong = 0;
+    for (int i = 0; i < 640 * 480; ++i) wrong += window[i] != fresh.Pixels()[i];
+    EXPECT_EQ(wrong, 0) << step;
+  };
+  const auto marked = [&scanOut] {
+    std::vector<std::pair<int, int>> groups;  // (row, group)
+    for (int y = 0; y < 480; ++y) {
+      for (int g = 0; g < platform::kRowGroups; ++g) {
+        if (scanOut.ChangedGroups(y)[g / 16] >> g % 16 & 1) groups.emplace_back(y, g);
+      }
+    }
+    return groups;
+  };
+  show("first frame");
+  EXPECT_EQ(marked().size(), 480u * 80u) << "the first frame is all new";
+
+  SetDacEntry(3, 10, 20, 30);
+  show("fade step");
+  std::vector<std::pair<int, int>> holdingColour3;
+  for (int y = 0; y < 480; ++y) {
+    for (int g = 0; g < 80; ++g) {
+      bool has = false;
+      for (int x = g * 8; x < g * 8 + 8; ++x) has = has || m.memory.PixelIndex(x, y) == 3;
+      if (has) holdingColour3.emplace_back(y, g);
+    }
+  }
+  EXPECT_FALSE(holdingColour3.empty());
+  EXPECT_EQ(marked(), holdingColour3);
+
+  DrawGlyph(600, 300, 'W');  // pixels 600..607 of rows 300..315
+  show("a glyph drawn");
+  for (const auto& [y, g] : marked()) {
+    EXPECT_TRUE(g == 75 && y >= 300 && y < 316) << "row " << y << ", group " << g;
+  }
+  DrawGlyph(16, 108, 'B');
+  SetDacEntry(2, 5, 5, 5);  // drawing and a fade step in one frame
+  show("glyph and fade");
+
+  platform::Registers visible{.ax = 1};
+  platform::Interrupt(0x33, visible);
+  for (const auto& [x, y] : {std::pair{10, 112}, std::pair{300, 200}, std::pair{-3, 475}}) {
+    platform::Registers place{
+        .ax = 4, .cx = static_cast<uint16_t>(x), .dx = static_cast<uint16_t>(y)};
+    platform::Interrupt(0x33, place);
+    show("pointer moved");
+  }
+  SetDacEntry(63, 1, 2, 3);  // colour 15: the pointer's body, alone
+  show("pointer's colour");
+  platform::Registers hide{.ax = 2};
+  platform::Interrupt(0x33, hide);
+  show("pointer hidden");
+  SetVideoMode(kModeText80x25);
+  show("text mode");
+  SetVideoMode(kMode640x480x16);
+  show("back to graphics");
+}
+
+}  // namespace

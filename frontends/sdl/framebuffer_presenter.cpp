@@ -1,5 +1,8 @@
 #include "frontends/sdl/framebuffer_presenter.h"
 
+#include <algorithm>
+#include <bit>
+
 #include "frontends/sdl/viewport.h"
 
 namespace frontend {
@@ -47,9 +50,23 @@ void FramebufferPresenter::Present(const platform::ScanOut& frame, bool exposed)
   }
 }
 
-// Whole pixels, written straight into the framebuffer: only the rows that changed, each made
-// from the scan-out's pair bytes into one row of pixels and scaled from there, and only those
-// go to the X server.
+namespace {
+
+// Widens [first, end) to take in the groups set in `groups`.
+void TakeInGroups(platform::RowGroups groups, int& first, int& end) {
+  for (int word = 0; word < platform::kRowGroupWords; ++word) {
+    if (groups[word] == 0) continue;
+    first = std::min(first, word * 16 + std::countr_zero(groups[word]));
+    end = std::max(end, word * 16 + 16 - std::countl_zero(groups[word]));
+  }
+}
+
+}  // namespace
+
+// Whole pixels, written straight into the framebuffer: only the groups of eight pixels that
+// changed (a text fade's rows hold its colour in about a third of theirs), each row made from the
+// scan-out's pair bytes into one row of pixels and scaled from there; to the X server go the
+// changed rows, from their first changed group to their last.
 void FramebufferPresenter::PresentWhole(const platform::ScanOut& frame, bool exposed,
                                         SDL_Surface* surface, const Rect& place, int scale) {
   if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
@@ -58,11 +75,22 @@ void FramebufferPresenter::PresentWhole(const platform::ScanOut& frame, bool exp
       static_cast<uint32_t*>(surface->pixels) + static_cast<size_t>(place.y) * pitch + place.x;
   spans_.clear();
   frame.ForEachChangedSpan(exposed, [&](int first, int end) {
+    int left = exposed ? 0 : platform::kRowGroups, right = exposed ? platform::kRowGroups : 0;
     for (int row = first; row < end; ++row) {
-      frame.MakeRow(row, row_);
-      ScaleRow(row_, scale, out + static_cast<size_t>(row) * scale * pitch, pitch);
+      uint32_t* to = out + static_cast<size_t>(row) * scale * pitch;
+      if (exposed) {
+        frame.MakeRow(row, row_);
+        ScaleRow(row_, scale, to, pitch);
+      } else {
+        const platform::RowGroups groups = frame.ChangedGroups(row);
+        frame.MakeRow(row, row_, groups);
+        ScaleGroups(row_, scale, groups, to, pitch);
+        TakeInGroups(groups, left, right);
+      }
     }
-    spans_.push_back({place.x, place.y + first * scale, place.w, (end - first) * scale});
+    const int groupWidth = platform::kGroupPixels * scale;
+    spans_.push_back({place.x + left * groupWidth, place.y + first * scale,
+                      (right - left) * groupWidth, (end - first) * scale});
   });
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   if (exposed) {

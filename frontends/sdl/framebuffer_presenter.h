@@ -1,6 +1,7 @@
 #pragma once
-// Frames scaled here straight into the window's framebuffer: at a whole multiple only the rows
-// that changed are written and sent, otherwise sharp scaling into a scratch surface first.
+// Frames scaled here straight into the window's framebuffer: at a whole multiple only the groups
+// of eight pixels that changed are written, and the spans of rows holding them sent; otherwise
+// sharp scaling into a scratch surface first.
 #include <array>
 #include <cstdint>
 #include <vector>

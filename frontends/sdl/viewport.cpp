@@ -1,6 +1,7 @@
 #include "frontends/sdl/viewport.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -83,6 +84,37 @@ void ScaleRow(std::span<const uint32_t, platform::kScreenWidth> row, int scale, 
   }
   for (int i = 1; i < scale; ++i)
     std::memcpy(out + i * pitch, out, static_cast<size_t>(platform::kScreenWidth) * scale * 4);
+}
+
+void ScaleGroups(std::span<const uint32_t, platform::kScreenWidth> row, int scale,
+                 platform::RowGroups groups, uint32_t* out, int pitch) {
+  for (int word = 0; word < platform::kRowGroupWords; ++word) {
+    for (uint32_t bits = groups[word]; bits != 0; bits &= bits - 1) {
+      const int x = (word * 16 + std::countr_zero(bits)) * platform::kGroupPixels;
+      const uint32_t* from = row.data() + x;
+      uint32_t* to = out + x * scale;
+#if defined(__x86_64__)
+      if (scale == 2) {  // eight pixels become sixteen, stored to both rows
+        for (int i = 0; i < platform::kGroupPixels; i += 4) {
+          const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+          const __m128i left = _mm_unpacklo_epi32(four, four);
+          const __m128i right = _mm_unpackhi_epi32(four, four);
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 2 * i), left);
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 2 * i + 4), right);
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(to + pitch + 2 * i), left);
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(to + pitch + 2 * i + 4), right);
+        }
+        continue;
+      }
+#endif
+      for (int line = 0; line < scale; ++line) {
+        uint32_t* at = to + static_cast<size_t>(line) * pitch;
+        for (int i = 0; i < platform::kGroupPixels; ++i) {
+          for (int k = 0; k < scale; ++k) *at++ = from[i];
+        }
+      }
+    }
+  }
 }
 
 }  // namespace frontend

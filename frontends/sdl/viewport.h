@@ -5,6 +5,7 @@
 #include <span>
 
 #include "platform/mode12h.h"
+#include "platform/scan_out.h"
 
 namespace frontend {
 
@@ -33,5 +34,9 @@ void ScreenToWindow(const Rect& rect, int x, int y, double& windowX, double& win
 // apart, each pixel a scale x scale square.
 void ScaleRow(std::span<const uint32_t, platform::kScreenWidth> row, int scale, uint32_t* out,
               int pitch);
+// The same for the groups of eight pixels set in `groups` only (bit g of word g / 16: pixels 8g
+// to 8g + 7); what `out` holds elsewhere is left as it is.
+void ScaleGroups(std::span<const uint32_t, platform::kScreenWidth> row, int scale,
+                 platform::RowGroups groups, uint32_t* out, int pitch);
 
 }  // namespace frontend
