@@ -135,10 +135,10 @@ void RequireReplaceable(const fs::path& path) {
 }
 
 
-fs::path ThisProgram() {
+fs::path ThisProgram(const fs::path& fallback) {
   std::error_code error;
   const fs::path self = fs::read_symlink("/proc/self/exe", error);
-  return error ? fs::current_path(error) / "zintool" : self;
+  return error ? fs::absolute(fallback, error) : self;
 }
 
 std::string Shown(const fs::path& path) {

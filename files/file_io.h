@@ -39,8 +39,8 @@ inline constexpr size_t kMiB = size_t{1} << 20;
 std::string Shown(const std::filesystem::path& path);
 std::string Shown(const std::string& text);
 
-// The running program's own file ("zintool" when the system does not say).
-std::filesystem::path ThisProgram();
+// The running program's own file (`fallback` made absolute when the system does not say).
+std::filesystem::path ThisProgram(const std::filesystem::path& fallback = "zintool");
 
 // "PATH: can't DOING: REASON", the form of every message.
 std::string Problem(const std::filesystem::path& path, const std::string& doing,

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -221,6 +222,30 @@ TEST_F(Ownership, TheTargetIsCheckedAgainAtTheSwap) {
     EXPECT_THROW(staged.Commit(), files::FileError);
   }
   EXPECT_EQ(Slurp(d / "moved/index.html"), "edited while the run worked");
+}
+
+// Preview writes a folder of its own: a second run replaces its first whole, and a folder of
+// the user's is refused.
+TEST_F(Ownership, PreviewWritesAFolderOfItsOwn) {
+  const std::string a = (d / "a.exe").string(), shots = (d / "shots").string();
+  ASSERT_EQ(Zintool({"preview", a, "-s", "Esc", "-f", "90", "-o", shots}).code, 0);
+  EXPECT_TRUE(fs::exists(d / "shots/01-frame90.png"));
+  const auto again = Zintool({"preview", a, "-s", "Enter Esc Esc", "-o", shots});
+  ASSERT_EQ(again.code, 0) << again.err;
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(d / "shots")) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".zintool", "00-start.png", "01-Enter.png",
+                                             "02-Esc.png", "03-Esc.png"}))
+      << "the first run's pictures are gone, none mixed in";
+  Write(d / "mine/photo.png", "the user's photo");
+  const auto refused = Zintool({"preview", a, "-s", "Esc", "-o", (d / "mine").string()});
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_NE(refused.err.find("zintool did not write it"), std::string::npos) << refused.err;
+  EXPECT_EQ(Snapshot(d / "mine"), (std::map<std::string, std::string>{
+                                      {"photo.png", "the user's photo"}}));
 }
 
 // Runs to one file at once: each succeeds whole or fails saying another is writing; the file

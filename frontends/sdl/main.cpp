@@ -12,6 +12,7 @@
 #include "frontends/sdl/end_message.h"
 #include "frontends/sdl/issue_search.h"
 #include "frontends/sdl/sdl_front_end.h"
+#include "files/file_io.h"
 #include "frontends/sdl/window_icon.h"
 #include "platform/run.h"
 
@@ -20,12 +21,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kUsageExit = 2;  // a command line the reader can't take
-
-fs::path Self(const char* argv0) {
-  std::error_code error;
-  const fs::path self = fs::read_symlink("/proc/self/exe", error);
-  return error ? fs::absolute(argv0) : self;
-}
 
 }  // namespace
 
@@ -57,7 +52,7 @@ int main(int argc, char** argv) {
   options.fullscreen = line.fullscreen;
   options.scale = line.scale;
 
-  const fs::path self = Self(argv[0]);
+  const fs::path self = files::ThisProgram(argv[0]);
   const frontend::IssueSearch search =
       frontend::FindIssue(line.issue, self, self.parent_path() / ZINTAL_INSTALLED_ISSUE);
   options.title = search.issue.filename().string();

@@ -33,8 +33,7 @@ bool SetAttribute(std::string& html, const std::string& before, const std::strin
 
 fs::path FindReaderPage(std::vector<fs::path>& tried) {
   std::error_code error;
-  const fs::path self = fs::read_symlink("/proc/self/exe", error);
-  const fs::path folder = error ? fs::current_path(error) : self.parent_path();
+  const fs::path folder = files::ThisProgram().parent_path();
   tried = {folder.parent_path() / "share/zintal/web", folder.parent_path() / "web/site",
            folder.parent_path().parent_path() / "build-web/site"};
   for (const fs::path& candidate : tried) {
