@@ -1334,7 +1334,13 @@ TEST(NothingLost, RandomRunsLoseNothingOfTheUsers) {
   Template base;
   ASSERT_TRUE(MakeTemplate(base));
   const uint64_t first = EnvNumber("ZINTAL_NOTHING_LOST_SEED", 1);
-  const uint64_t cases = EnvNumber("ZINTAL_NOTHING_LOST_CASES", 4);
+  // A few cases by default, fewer where every run is several times slower.
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr uint64_t kCases = 2;
+#else
+  constexpr uint64_t kCases = 4;
+#endif
+  const uint64_t cases = EnvNumber("ZINTAL_NOTHING_LOST_CASES", kCases);
   const uint64_t stepsPerCase = EnvNumber("ZINTAL_NOTHING_LOST_STEPS", 14);
   const bool verbose = EnvNumber("ZINTAL_NOTHING_LOST_VERBOSE", 0) != 0;
   const bool keep = EnvNumber("ZINTAL_NOTHING_LOST_KEEP", 0) != 0;
