@@ -1349,7 +1349,9 @@ TEST(NothingLost, RandomRunsLoseNothingOfTheUsers) {
   std::map<std::string, double> took;
   std::map<std::string, int> wroteBy;
   int tmpLeft = 0;
+  uint64_t ran = 0;
   for (uint64_t seed = first; seed < first + cases; ++seed) {
+    ++ran;
     const fs::path root = base.root.string() + "-case";
     RemoveWorld(root);
     fs::copy(base.root, root, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
@@ -1401,10 +1403,9 @@ TEST(NothingLost, RandomRunsLoseNothingOfTheUsers) {
   if (!keep || failures == 0) RemoveWorld(base.root.string() + "-case");
   RemoveWorld(base.root);
   const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
-  std::cout << "nothing lost: " << cases << " cases from seed " << first << ", " << runs
-            << " runs (" << signalled << " interrupted, " << concurrent << " concurrent groups) in "
-            << seconds << " s: " << cases / seconds
-            << " cases per second\n  outputs written whole:";
+  std::cout << "nothing lost: " << ran << " cases from seed " << first << ", " << runs << " runs ("
+            << signalled << " interrupted, " << concurrent << " concurrent groups) in " << seconds
+            << " s: " << ran / seconds << " cases per second\n  outputs written whole:";
   for (const auto& [name, count] : wroteBy) std::cout << " " << name << " " << count;
   std::cout << "\n  left in $TMPDIR by a SIGKILL: " << tmpLeft << "\n";
 }
