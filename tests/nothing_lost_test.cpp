@@ -694,13 +694,11 @@ void World::ToolStep() {
         Command other = MakeCommand(before, first.cwd);
         if (other.output != Command::kNone) {
           std::string target = first.target;
-          if (kind >= 3) {
-            const fs::path at = fs::path(first.target);
-            target = (at.has_parent_path() ? at.parent_path() / "" : fs::path()).string() +
-                     Fresh("beside");
+          if (kind >= 3) {  // beside where the first one writes, however it was spelled
+            target = (Resolve(first.cwd, first.target).parent_path() / Fresh("beside")).string();
           }
-          for (std::string& arg : other.args) {
-            if (arg == other.target) arg = target;
+          for (size_t a = 1; a < other.args.size(); ++a) {  // past the subcommand's name
+            if (other.args[a] == other.target) other.args[a] = target;
           }
           other.target = target;
           commands.back() = other;
@@ -1027,11 +1025,11 @@ void World::CheckStep(const std::vector<Command>& commands, std::vector<Process>
                                        [&](const Region& region) { return region.key == key; });
     if (succeeded || (changed && !byAnother)) {
       std::string whole = Whole(command, regions[i], tails[i]);
-      // Two subcommands that both wrote one target: the last one's output is there.
+      // Two subcommands that both wrote one target (one perhaps killed after it was done):
+      // the last one's output is there.
       for (const size_t j : order) {
         if (!whole.empty() && j != i && regions[j] == regions[i] &&
-            WIFEXITED(processes[j].status) && WEXITSTATUS(processes[j].status) == 0 &&
-            commands[j].output == command.output) {
+            commands[j].output != Command::kNone) {
           whole = Whole(commands[j], regions[j], tails[j]).empty() ? "" : whole;
         }
       }
