@@ -445,7 +445,9 @@ class World {
 
   // Where a run writes `given` from `cwd`, as the tool finds it: links at the end followed,
   // the folders on the way resolved by the kernel.
-  fs::path Resolve(const std::string& cwd, const std::string& given) const {
+  // A folder target's ".." after a link is taken as written (the link's own folder), as
+  // the tool takes it; a file target's as the kernel does.
+  fs::path Resolve(const std::string& cwd, const std::string& given, bool folder = false) const {
     fs::path path = fs::path(given).is_absolute() ? fs::path(given) : Abs(cwd) / given;
     while (!path.has_filename() && path.has_parent_path() && path != path.root_path()) {
       path = path.parent_path();
@@ -457,6 +459,10 @@ class World {
     try {
       target = files::WriteTarget(path);
     } catch (const std::exception&) {
+    }
+    if (folder) {
+      target = fs::absolute(target).lexically_normal();
+      if (!target.has_filename()) target = target.parent_path();
     }
     return fs::weakly_canonical(target.parent_path(), error) / target.filename();
   }
@@ -719,8 +725,10 @@ void World::ToolStep() {
   std::vector<fs::path> regions;
   std::vector<std::vector<uint8_t>> tails;
   for (const Command& command : commands) {
-    regions.push_back(command.output == Command::kNone ? fs::path()
-                                                       : Resolve(command.cwd, command.target));
+    regions.push_back(
+        command.output == Command::kNone
+            ? fs::path()
+            : Resolve(command.cwd, command.target, command.output == Command::kFolder));
     std::vector<uint8_t> tail;
     if (!command.container.empty()) {
       try {
@@ -1233,6 +1241,14 @@ void World::Sweep() {
     if (key.find("/.zintool-tmp-") != std::string::npos &&
         key.find('/', key.find("/.zintool-tmp-") + 1) != std::string::npos) {
       continue;  // inside a leftover folder: that folder is named already
+    }
+    // A process id in the name that some process has again (ids come round on a busy machine)
+    // keeps the temporary, as the tool means: only one whose owner is gone is removed.
+    const std::string name = fs::path(key).filename().string();
+    if (name.starts_with(".zintool-tmp-")) {
+      const size_t first = name.find('-', 13), second = name.find('-', first + 1);
+      const int pid = std::atoi(name.substr(first + 1, second - first - 1).c_str());
+      if (pid > 0 && ::kill(pid, 0) == 0) continue;
     }
     violations.push_back(key + " is still there after a later run in its folder");
   }
