@@ -445,7 +445,9 @@ class World {
 
   // Where a run writes `given` from `cwd`, as the tool finds it: links at the end followed,
   // the folders on the way resolved by the kernel.
-  fs::path Resolve(const std::string& cwd, const std::string& given) const {
+  // A folder target's ".." after a link is taken as written (the link's own folder), as
+  // the tool takes it; a file target's as the kernel does.
+  fs::path Resolve(const std::string& cwd, const std::string& given, bool folder = false) const {
     fs::path path = fs::path(given).is_absolute() ? fs::path(given) : Abs(cwd) / given;
     while (!path.has_filename() && path.has_parent_path() && path != path.root_path()) {
       path = path.parent_path();
@@ -457,6 +459,10 @@ class World {
     try {
       target = files::WriteTarget(path);
     } catch (const std::exception&) {
+    }
+    if (folder) {
+      target = fs::absolute(target).lexically_normal();
+      if (!target.has_filename()) target = target.parent_path();
     }
     return fs::weakly_canonical(target.parent_path(), error) / target.filename();
   }
@@ -694,13 +700,11 @@ void World::ToolStep() {
         Command other = MakeCommand(before, first.cwd);
         if (other.output != Command::kNone) {
           std::string target = first.target;
-          if (kind >= 3) {
-            const fs::path at = fs::path(first.target);
-            target = (at.has_parent_path() ? at.parent_path() / "" : fs::path()).string() +
-                     Fresh("beside");
+          if (kind >= 3) {  // beside where the first one writes, however it was spelled
+            target = (Resolve(first.cwd, first.target).parent_path() / Fresh("beside")).string();
           }
-          for (std::string& arg : other.args) {
-            if (arg == other.target) arg = target;
+          for (size_t a = 1; a < other.args.size(); ++a) {  // past the subcommand's name
+            if (other.args[a] == other.target) other.args[a] = target;
           }
           other.target = target;
           commands.back() = other;
@@ -721,8 +725,10 @@ void World::ToolStep() {
   std::vector<fs::path> regions;
   std::vector<std::vector<uint8_t>> tails;
   for (const Command& command : commands) {
-    regions.push_back(command.output == Command::kNone ? fs::path()
-                                                       : Resolve(command.cwd, command.target));
+    regions.push_back(
+        command.output == Command::kNone
+            ? fs::path()
+            : Resolve(command.cwd, command.target, command.output == Command::kFolder));
     std::vector<uint8_t> tail;
     if (!command.container.empty()) {
       try {
@@ -1027,11 +1033,11 @@ void World::CheckStep(const std::vector<Command>& commands, std::vector<Process>
                                        [&](const Region& region) { return region.key == key; });
     if (succeeded || (changed && !byAnother)) {
       std::string whole = Whole(command, regions[i], tails[i]);
-      // Two subcommands that both wrote one target: the last one's output is there.
+      // Two subcommands that both wrote one target (one perhaps killed after it was done):
+      // the last one's output is there.
       for (const size_t j : order) {
         if (!whole.empty() && j != i && regions[j] == regions[i] &&
-            WIFEXITED(processes[j].status) && WEXITSTATUS(processes[j].status) == 0 &&
-            commands[j].output == command.output) {
+            commands[j].output != Command::kNone) {
           whole = Whole(commands[j], regions[j], tails[j]).empty() ? "" : whole;
         }
       }
@@ -1236,6 +1242,14 @@ void World::Sweep() {
         key.find('/', key.find("/.zintool-tmp-") + 1) != std::string::npos) {
       continue;  // inside a leftover folder: that folder is named already
     }
+    // A process id in the name that some process has again (ids come round on a busy machine)
+    // keeps the temporary, as the tool means: only one whose owner is gone is removed.
+    const std::string name = fs::path(key).filename().string();
+    if (name.starts_with(".zintool-tmp-")) {
+      const size_t first = name.find('-', 13), second = name.find('-', first + 1);
+      const int pid = std::atoi(name.substr(first + 1, second - first - 1).c_str());
+      if (pid > 0 && ::kill(pid, 0) == 0) continue;
+    }
     violations.push_back(key + " is still there after a later run in its folder");
   }
 }
@@ -1334,7 +1348,13 @@ TEST(NothingLost, RandomRunsLoseNothingOfTheUsers) {
   Template base;
   ASSERT_TRUE(MakeTemplate(base));
   const uint64_t first = EnvNumber("ZINTAL_NOTHING_LOST_SEED", 1);
-  const uint64_t cases = EnvNumber("ZINTAL_NOTHING_LOST_CASES", 4);
+  // A few cases by default, fewer where every run is several times slower.
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr uint64_t kCases = 2;
+#else
+  constexpr uint64_t kCases = 4;
+#endif
+  const uint64_t cases = EnvNumber("ZINTAL_NOTHING_LOST_CASES", kCases);
   const uint64_t stepsPerCase = EnvNumber("ZINTAL_NOTHING_LOST_STEPS", 14);
   const bool verbose = EnvNumber("ZINTAL_NOTHING_LOST_VERBOSE", 0) != 0;
   const bool keep = EnvNumber("ZINTAL_NOTHING_LOST_KEEP", 0) != 0;
@@ -1343,7 +1363,9 @@ TEST(NothingLost, RandomRunsLoseNothingOfTheUsers) {
   std::map<std::string, double> took;
   std::map<std::string, int> wroteBy;
   int tmpLeft = 0;
+  uint64_t ran = 0;
   for (uint64_t seed = first; seed < first + cases; ++seed) {
+    ++ran;
     const fs::path root = base.root.string() + "-case";
     RemoveWorld(root);
     fs::copy(base.root, root, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
@@ -1395,10 +1417,9 @@ TEST(NothingLost, RandomRunsLoseNothingOfTheUsers) {
   if (!keep || failures == 0) RemoveWorld(base.root.string() + "-case");
   RemoveWorld(base.root);
   const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
-  std::cout << "nothing lost: " << cases << " cases from seed " << first << ", " << runs
-            << " runs (" << signalled << " interrupted, " << concurrent << " concurrent groups) in "
-            << seconds << " s: " << cases / seconds
-            << " cases per second\n  outputs written whole:";
+  std::cout << "nothing lost: " << ran << " cases from seed " << first << ", " << runs << " runs ("
+            << signalled << " interrupted, " << concurrent << " concurrent groups) in " << seconds
+            << " s: " << ran / seconds << " cases per second\n  outputs written whole:";
   for (const auto& [name, count] : wroteBy) std::cout << " " << name << " " << count;
   std::cout << "\n  left in $TMPDIR by a SIGKILL: " << tmpLeft << "\n";
 }
