@@ -22,6 +22,7 @@ std::optional<std::string> PadBlock(const std::string& bytes, int block, uint16_
   struct Line {
     size_t end;  // where its characters end
     int room;
+    bool empty = false;  // a contents line without characters: a space would make it an entry
   };
   std::vector<Line> lines;
   const TextBlock view = BlockView(bytes);
@@ -29,7 +30,9 @@ std::optional<std::string> PadBlock(const std::string& bytes, int block, uint16_
   if (block == 0) {
     while (pos < view.size) {
       const LineScan scan = ScanLine(view, pos);
-      lines.push_back({scan.end, std::max(0, kScreenColumns - int(scan.end - pos))});
+      const bool empty = scan.end == pos;
+      lines.push_back(
+          {scan.end, empty ? 0 : std::max(0, kScreenColumns - int(scan.end - pos)), empty});
       pos = scan.next;
     }
   } else {
@@ -41,13 +44,14 @@ std::optional<std::string> PadBlock(const std::string& bytes, int block, uint16_
       uint32_t pos = cut.pageStart[k];
       for (int n = 0; pos < end; ++n) {
         if (pos + 3 == end && IsPageBreak(view, pos)) {
-          lines.push_back({pos, 0});
+          lines.push_back({pos, 0, false});
           break;
         }
         const LineScan scan = ScanLine(view, pos);
         const int limit = n % kLinesPerArticlePage < kGridRows ? kScreenColumns : kArticleColumn;
-        lines.push_back(
-            {scan.end, IsPageBreak(view, pos) ? 0 : std::max(0, limit - int(scan.end - pos))});
+        lines.push_back({scan.end,
+                         IsPageBreak(view, pos) ? 0 : std::max(0, limit - int(scan.end - pos)),
+                         false});
         pos = scan.next;
       }
     }
@@ -62,7 +66,7 @@ std::optional<std::string> PadBlock(const std::string& bytes, int block, uint16_
     // The rest past the screen's right edge, where the reader draws nothing: on the last line
     // that is not a page-break marker.
     const auto takesSpaces = [&](const Line& line) {
-      return line.end >= bytes.size() || bytes[line.end] != kPageBreakByte;
+      return !line.empty && (line.end >= bytes.size() || bytes[line.end] != kPageBreakByte);
     };
     size_t last = lines.size();
     while (last > 0 && !takesSpaces(lines[last - 1])) --last;

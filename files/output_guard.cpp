@@ -353,7 +353,9 @@ FolderTarget CheckFolderTarget(const OpenFolder& parent, const std::string& name
   target.id = {info.st_dev, info.st_ino};
   if (const auto root = IdOf("/"); root && *root == target.id)
     Refuse(named, doing, "it is the root folder");
-  if (const char* home = std::getenv("HOME"); home && *home) {
+  // A home folder that does not exist (HOME=/nonexistent, as system users have) can't be lost.
+  std::error_code noHome;
+  if (const char* home = std::getenv("HOME"); home && *home && fs::exists(home, noHome)) {
     const auto within = Within(home, target.id);
     if (!within) Refuse(named, doing, "can't tell whether your home folder lies in it");
     if (*within) Refuse(named, doing, "it is your home folder or a folder it lies in");

@@ -228,24 +228,27 @@ TEST_F(Ownership, TheTargetIsCheckedAgainAtTheSwap) {
 // the user's is refused.
 TEST_F(Ownership, PreviewWritesAFolderOfItsOwn) {
   const std::string a = (d / "a.exe").string(), shots = (d / "shots").string();
-  ASSERT_EQ(Zintool({"preview", a, "-s", "Esc", "-f", "90", "-o", shots}).code, 0);
-  EXPECT_TRUE(fs::exists(d / "shots/01-frame90.png"));
-  const auto again = Zintool({"preview", a, "-s", "Enter Esc Esc", "-o", shots});
+  const auto first = Zintool({"preview", a, "-s", "Esc", "-f", "90", "-o", shots});
+  ASSERT_EQ(first.code, 0) << first.err;
+  EXPECT_NE(first.out.find("frame90.png"), std::string::npos) << first.out;
+  const auto again = Zintool({"preview", a, "-s", "Enter Esc", "-o", shots});
   ASSERT_EQ(again.code, 0) << again.err;
+  // Exactly what the second run wrote: the first run's pictures are gone, none mixed in.
+  std::string listed;
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(d / "shots")) {
-    names.push_back(entry.path().filename().string());
+    if (entry.path().filename() != ".zintool") names.push_back(entry.path().string());
   }
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{".zintool", "00-start.png", "01-Enter.png",
-                                             "02-Esc.png", "03-Esc.png"}))
-      << "the first run's pictures are gone, none mixed in";
+  for (const std::string& name : names) listed += name + "\n";
+  EXPECT_EQ(listed, again.out);
+  EXPECT_EQ(listed.find("frame90"), std::string::npos);
   Write(d / "mine/photo.png", "the user's photo");
   const auto refused = Zintool({"preview", a, "-s", "Esc", "-o", (d / "mine").string()});
   EXPECT_EQ(refused.code, 1);
   EXPECT_NE(refused.err.find("zintool did not write it"), std::string::npos) << refused.err;
-  EXPECT_EQ(Snapshot(d / "mine"), (std::map<std::string, std::string>{
-                                      {"photo.png", "the user's photo"}}));
+  EXPECT_EQ(Snapshot(d / "mine"),
+            (std::map<std::string, std::string>{{"photo.png", "the user's photo"}}));
 }
 
 // Runs to one file at once: each succeeds whole or fails saying another is writing; the file

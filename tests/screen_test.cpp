@@ -378,7 +378,7 @@ TEST(ScanOut, WritingOnlyTheChangedGroupsKeepsTheFrame) {
   std::vector<uint32_t> window(640 * 480, 0);
   std::array<uint32_t, 640> row{};
   const auto show = [&](const char* step) {
-    ASSERT_TRUE(scanOut.Update(h.M().Screen())) << step;
+    ASSERT_TRUE(scanOut.Update(h.TheMachine().Screen())) << step;
     for (int y = 0; y < 480; ++y) {
       const platform::RowGroups groups = scanOut.ChangedGroups(y);
       bool any = false;
@@ -392,7 +392,7 @@ TEST(ScanOut, WritingOnlyTheChangedGroupsKeepsTheFrame) {
       EXPECT_EQ(scanOut.ChangedRows()[y], any ? 1 : 0) << step << ", row " << y;
     }
     platform::ScanOut fresh;
-    fresh.Update(h.M().Screen());
+    fresh.Update(h.TheMachine().Screen());
     int wrong = 0;
     for (int i = 0; i < 640 * 480; ++i) wrong += window[i] != fresh.Pixels()[i];
     EXPECT_EQ(wrong, 0) << step;

@@ -367,6 +367,11 @@ TEST(Tool, PaddingShowsNothing) {
   // What the columns can't take goes past the screen's edge on the last line.
   const std::string long_ = authoring::PadBlock(bytes, 1, 400, problem).value();
   EXPECT_EQ(long_, "ab" + std::string(77, ' ') + "\r\n\x01\r\ncd" + std::string(312, ' ') + "\r\n");
+  // An empty contents line takes no spaces: one would make it an entry.
+  const std::string contents = "TITLE\r\n\r\n entry\r\n\r\n";
+  const std::string paddedContents = authoring::PadBlock(contents, 0, 200, problem).value();
+  ASSERT_EQ(paddedContents.size(), 200u);
+  EXPECT_EQ(authoring::ContentsEntries(paddedContents), 1);
   EXPECT_FALSE(authoring::PadBlock(std::string(300, 'x'), 2, 298, problem));
   EXPECT_EQ(problem, "block 2 is 2 bytes too long for its slot of 298 bytes");
   EXPECT_FALSE(authoring::PadBlock("\x01\r\n", 2, 298, problem));

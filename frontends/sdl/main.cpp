@@ -8,11 +8,11 @@
 
 #include "app/main.h"
 #include "container/layout.h"
+#include "files/file_io.h"
 #include "frontends/sdl/command_line.h"
 #include "frontends/sdl/end_message.h"
 #include "frontends/sdl/issue_search.h"
 #include "frontends/sdl/sdl_front_end.h"
-#include "files/file_io.h"
 #include "frontends/sdl/window_icon.h"
 #include "platform/run.h"
 
