@@ -25,8 +25,7 @@ using testing_support::TempDir;
 using testing_support::Zintool;
 
 void Write(const fs::path& path, const std::string& text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
+  testing_support::WriteText(path, text);
 }
 
 // Every file and link under `root` with its bytes (a link by where it leads), and every folder.

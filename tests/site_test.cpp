@@ -21,8 +21,7 @@ using testing_support::TempDir;
 using testing_support::Zintool;
 
 void Write(const fs::path& path, const std::string& text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
+  testing_support::WriteText(path, text);
 }
 
 // The reader page as scripts/web.sh leaves it, in small: the built-in issue's data is not copied.

@@ -112,6 +112,11 @@ void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& by
             static_cast<std::streamsize>(bytes.size()));
 }
 
+void WriteText(const std::filesystem::path& path, const std::string& text) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
 std::vector<frontend::ScriptEvent> Join(
     std::initializer_list<std::vector<frontend::ScriptEvent>> parts) {
   std::vector<frontend::ScriptEvent> all;

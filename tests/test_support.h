@@ -45,6 +45,8 @@ class TempDir {
 };
 
 void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
+// `text` as the file at `path`, its folders made as needed.
+void WriteText(const std::filesystem::path& path, const std::string& text);
 
 // Key codes as the scripts send them (cursor keys with their E0 prefix).
 inline constexpr int kEnter = platform::Set1CodeByName("Enter"),
