@@ -24,19 +24,20 @@ namespace {
 
 constexpr int kMostLinks = 40;  // as the kernel follows them
 
-std::string TypeProblem(mode_t mode) {
-  if (S_ISDIR(mode)) return std::strerror(EISDIR);
-  if (S_ISFIFO(mode)) return "it is a named pipe, not a regular file";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a regular file";
-  if (S_ISSOCK(mode)) return "it is a socket, not a regular file";
-  return "not a regular file";
-}
-
 std::string TooLarge(size_t cap) {
   return "it is larger than the " + std::to_string(cap / kMiB) + " MiB this reads";
 }
 
 }  // namespace
+
+std::string TypeProblem(mode_t mode) {
+  if (S_ISDIR(mode)) return std::strerror(EISDIR);
+  if (S_ISFIFO(mode)) return "it is a named pipe, not a regular file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a regular file";
+  if (S_ISSOCK(mode)) return "it is a socket, not a regular file";
+  if (S_ISLNK(mode)) return "it became a link while zintool was writing it";
+  return "not a regular file";
+}
 
 std::string Problem(const fs::path& path, const std::string& doing, const std::string& reason) {
   if (doing.empty()) return Shown(path) + ": " + reason;
@@ -133,7 +134,6 @@ void RequireReplaceable(const fs::path& path) {
     throw FileError(path, "write", TypeProblem(info.st_mode));
   }
 }
-
 
 fs::path ThisProgram(const fs::path& fallback) {
   std::error_code error;

@@ -6,6 +6,8 @@
 // symbolic link is followed and its target replaced, and a target that exists but is not a
 // regular file is refused. Every failure is a FileError of one line: the file, what was being
 // done, and the system's reason.
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -42,6 +44,10 @@ std::string Shown(const std::string& text);
 // The running program's own file (`fallback` made absolute when the system does not say).
 std::filesystem::path ThisProgram(const std::filesystem::path& fallback = "zintool");
 
+// Why a file of this type (st_mode) is not one the tools read or replace: "it is a device, not a
+// regular file".
+std::string TypeProblem(mode_t mode);
+
 // "PATH: can't DOING: REASON", the form of every message.
 std::string Problem(const std::filesystem::path& path, const std::string& doing,
                     const std::string& reason);
@@ -59,6 +65,5 @@ std::vector<uint8_t> ReadTail(const std::filesystem::path& path, size_t count);
 std::filesystem::path WriteTarget(const std::filesystem::path& path);
 // Throws unless `path` can be replaced by a regular file: it is one, or it does not exist.
 void RequireReplaceable(const std::filesystem::path& path);
-
 
 }  // namespace files

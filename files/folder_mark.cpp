@@ -142,7 +142,8 @@ std::optional<FolderMark> ParseMark(const std::string& text) {
   return mark;
 }
 
-FolderMark ListFolder(const fs::path& root, FolderKind kind) {
+FolderMark ListFolder(const fs::path& root, FolderKind kind, const fs::path& shown,
+                      const std::map<std::string, FileDigest>& known) {
   FolderMark mark;
   mark.kind = kind;
   std::error_code error;
@@ -155,13 +156,14 @@ FolderMark ListFolder(const fs::path& root, FolderKind kind) {
     if (fs::is_directory(status)) {
       mark.files[relative].folder = true;
     } else if (fs::is_regular_file(status)) {
-      const FileDigest digest = DigestFile(it->path());
-      mark.files[relative] = {digest.size, digest.hash, false};
+      const auto digest = known.find(relative);
+      const FileDigest file = digest != known.end() ? digest->second : DigestFile(it->path());
+      mark.files[relative] = {file.size, file.hash, false};
     } else {
-      throw FileError(it->path(), "list it as written", "it is not a regular file or a folder");
+      throw FileError(shown / relative, "write", "not a regular file");
     }
   }
-  if (error) throw FileError(root, "list the folder", error.message());
+  if (error) throw FileError(shown, "list the folder it wrote", error.message());
   return mark;
 }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "files/content_hash.h"
+
 namespace files {
 
 inline constexpr const char* kFolderMark = ".zintool";
@@ -36,8 +38,11 @@ std::string FormatMark(const FolderMark& mark);
 std::optional<FolderMark> ParseMark(const std::string& text);
 
 // Lists the folder `root` as a mark of `kind`: every folder and regular file in it (the mark
-// itself left out), each file hashed. Throws FileError on anything else (a link, a device).
-FolderMark ListFolder(const std::filesystem::path& root, FolderKind kind);
+// itself left out), each file hashed unless `known` already gives its digest. Throws FileError,
+// naming the file under `shown`, on anything else (a link, a device).
+FolderMark ListFolder(const std::filesystem::path& root, FolderKind kind,
+                      const std::filesystem::path& shown,
+                      const std::map<std::string, FileDigest>& known = {});
 
 // Why `root` is not the tool's to replace as a folder of `kind`, in a few words each ("a/b was
 // changed", "a/.git was not written by zintool"); empty when it is: it carries a mark of that

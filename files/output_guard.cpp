@@ -94,15 +94,6 @@ std::optional<bool> Within(const fs::path& path, const FileId& folder) {
   throw FileError(named, doing, reason);
 }
 
-std::string TypeProblem(mode_t mode) {
-  if (S_ISDIR(mode)) return std::strerror(EISDIR);
-  if (S_ISFIFO(mode)) return "it is a named pipe, not a regular file";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a regular file";
-  if (S_ISSOCK(mode)) return "it is a socket, not a regular file";
-  if (S_ISLNK(mode)) return "it became a link while zintool was writing it";
-  return "not a regular file";
-}
-
 }  // namespace
 
 void SetNoteSink(std::function<void(const std::string&)> sink) {

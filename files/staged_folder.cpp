@@ -141,25 +141,7 @@ void StagedFolder::Keep(const fs::path& relative) {
 void StagedFolder::Commit() {
   // The mark lists everything in the folder: what was written from memory by its hash then,
   // anything written to Path() directly hashed now.
-  FolderMark mark;
-  mark.kind = kind_;
-  std::error_code error;
-  for (fs::recursive_directory_iterator it(staging_, error), end; it != end; it.increment(error)) {
-    if (error) break;
-    const std::string relative = it->path().lexically_relative(staging_).generic_string();
-    const fs::file_status status = it->symlink_status(error);
-    if (error) break;
-    if (fs::is_directory(status)) {
-      mark.files[relative].folder = true;
-    } else if (fs::is_regular_file(status)) {
-      const auto known = digests_.find(relative);
-      const FileDigest digest = known != digests_.end() ? known->second : DigestFile(it->path());
-      mark.files[relative] = {digest.size, digest.hash, false};
-    } else {
-      throw FileError(named_ / relative, "write", "not a regular file");
-    }
-  }
-  if (error) throw FileError(named_, "list the folder it wrote", error.message());
+  const FolderMark mark = ListFolder(staging_, kind_, named_, digests_);
   const std::string text = FormatMark(mark);
   WriteNew(staging_ / kFolderMark, {reinterpret_cast<const uint8_t*>(text.data()), text.size()},
            false);
