@@ -44,7 +44,7 @@
 #include "files/folder_mark.h"
 #include "image/png.h"
 #include "tests/tool_support.h"
-#include "tools/reading/inspect.h"
+#include "tools/reading/data_findings.h"
 
 namespace {
 

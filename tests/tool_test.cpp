@@ -21,7 +21,7 @@
 #include "tests/test_support.h"
 #include "tests/tool_support.h"
 #include "tools/zintool/cli.h"
-#include "tools/reading/inspect.h"
+#include "tools/reading/data_findings.h"
 #include "tools/reading/source_folder.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/reading/inspect.h"
+#include "tools/reading/data_findings.h"
 
 #include "authoring/block_padding.h"
 #include "authoring/page_counts.h"

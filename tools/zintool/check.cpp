@@ -6,7 +6,7 @@
 #include "authoring/page_counts.h"
 #include "authoring/picture_encoder.h"
 #include "authoring/plural.h"
-#include "tools/reading/inspect.h"
+#include "tools/reading/data_findings.h"
 #include "tools/reading/issue_file.h"
 #include "tools/reading/source_folder.h"
 

@@ -9,7 +9,7 @@
 #include "authoring/text_decoding.h"
 #include "authoring/text_encoding.h"
 #include "files/staged_folder.h"
-#include "tools/reading/inspect.h"
+#include "tools/reading/data_findings.h"
 #include "tools/reading/issue_file.h"
 
 namespace tools {

@@ -5,7 +5,7 @@
 
 #include "authoring/plural.h"
 #include "files/file_output.h"
-#include "tools/reading/inspect.h"
+#include "tools/reading/data_findings.h"
 #include "tools/reading/issue_file.h"
 #include "tools/reading/reader_executable.h"
 

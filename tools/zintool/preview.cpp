@@ -16,7 +16,7 @@
 #include "frontends/headless/script.h"
 #include "image/png.h"
 #include "platform/run.h"
-#include "tools/reading/inspect.h"
+#include "tools/reading/data_findings.h"
 #include "tools/reading/issue_file.h"
 
 namespace tools {

@@ -11,7 +11,7 @@
 #include "authoring/container_image.h"
 #include "files/file_io.h"
 #include "tools/reading/findings.h"
-#include "tools/reading/inspect.h"
+#include "tools/reading/data_findings.h"
 #include "tools/reading/issue_file.h"
 #include "tools/reading/source_folder.h"
 
