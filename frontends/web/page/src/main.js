@@ -6,7 +6,7 @@ import {awaitInput, listenToKeys, nextEvent, waitingFor} from './input.js';
 import {kIssueName} from './constants.js';
 import {defaultIssue, issues} from './issue.js';
 import {layOut} from './layout.js';
-import {sayEnded, sayFailures, showMessage} from './messages.js';
+import {sayEnded, sayFailures, showMessage, showToolbar} from './messages.js';
 import {listenToPointer} from './pointer.js';
 import {loadProgram} from './program.js';
 import {listenToToolbar, toggleFullscreen} from './toolbar.js';
@@ -64,13 +64,16 @@ listenToKeys(() => toggleFullscreen(canvas));
 const showKeys = listenToToolbar({canvas, mirror, keys, hint, fit, openFile: issue.openFile,
                                   again: issue.again});
 listenToPointer({canvas, stage, view, where: place.where, touched: showKeys});
-// The service worker starts once the first frame is out, so its copying never delays that
-// frame; an issue that does not open must not keep the page from working offline.
+// The toolbar and the service worker come once the first frame is out (the toolbar once it is
+// on the screen), so neither delays that frame; an issue that does not open must not keep the
+// page from working offline.
+const kNoFrameMs = 3000;
+const framed = Promise.race([shown, new Promise(resolve => setTimeout(resolve, kNoFrameMs))]);
+framed.then(() => requestAnimationFrame(() => setTimeout(showToolbar)));
 if (served) {
   const loaded = new Promise(resolve => window.addEventListener('load', resolve));
-  const kNoFrameMs = 3000;
-  Promise.all([loaded, Promise.race([shown, new Promise(r => setTimeout(r, kNoFrameMs))])])
-      .then(startServiceWorker);
+  Promise.all([loaded, framed]).then(startServiceWorker);
 }
-fit();
-canvas.focus();
+// The stage's observer lays the screen out at the first rendering (and whenever it resizes),
+// so nothing here makes the browser lay the page out before the program has started.
+canvas.focus({preventScroll: true});

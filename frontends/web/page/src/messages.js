@@ -3,9 +3,18 @@
 const $ = id => document.getElementById(id);
 
 export function showMessage(text, offerAgain = false) {
+  if (text) showToolbar();
   $('message-text').textContent = text;
   $('message').hidden = !text;
   $('again').hidden = !offerAgain;
+}
+
+// The toolbar comes after the reader's first frame: the first text a page lays out costs the
+// browser its fonts' set-up (tens of milliseconds), which would otherwise come before that
+// frame. The frame is black, on the page's black, so the screen's move as the toolbar takes
+// its room is not seen. Anything said over the screen brings the toolbar at once.
+export function showToolbar() {
+  document.documentElement.classList.remove('starting');
 }
 
 // Anything that fails unforeseen is said on the page: never a black screen without a word.
