@@ -6,6 +6,10 @@
 // and CPU while waiting in every engine the tests drive (Chromium, Firefox, WebKit), CPU
 // counted over all of that browser's processes.
 //
+// Both pages are served as docs/hosting.md asks of a host (HTTP/1.1, kept-alive connections,
+// the page's Content-Security-Policy; tests/web/server.mjs), the floor without the policy so
+// that its one inline script runs.
+//
 // The floors, measured in the same run: an empty canvas page (one black frame at its first
 // animation frame), and for memory also that page with what any installable page with a
 // toolbar has: a line of text (Chromium's font stack: about 5 MiB of its code paged in) and a
@@ -20,7 +24,8 @@ import path from 'node:path';
 import {fileURLToPath} from 'node:url';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const {launch, serve} = await import(path.join(here, '../tests/web/browser.mjs'));
+const {launch} = await import(path.join(here, '../tests/web/browser.mjs'));
+const {serveSite} = await import(path.join(here, '../tests/web/server.mjs'));
 const {kEngines, openBrowser} = await import(path.join(here, '../tests/web/engines.mjs'));
 const args = process.argv.slice(2);
 const chromiumOnly = args.includes('--chromium-only');
@@ -92,8 +97,9 @@ async function settle(page) {
   await page.waitForFunction(() => Module.page.waitingFor() > 500, null, {timeout: 30000});
 }
 
+const kBrowserUp = 1000;  // ms
 const median = values => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-const server = await serve(site);
+const server = await serveSite(site);
 const results = {};
 
 // Page weight: every file of the site but the issue's (the service worker keeps them all).
@@ -122,10 +128,12 @@ writeFileSync(path.join(emptyFolder, 'installable/index.html'), emptyPage(true))
 writeFileSync(path.join(emptyFolder, 'installable/sw.js'), `
 self.addEventListener('install', e => e.waitUntil(caches.open('c').then(c => c.addAll(['./']))));
 self.addEventListener('fetch', e => e.respondWith(caches.match(e.request).then(r => r || fetch(e.request))));`);
-const empty = await serve(emptyFolder);
+const empty = await serveSite(emptyFolder, {policy: false});
 
 // Navigation to the intro's first frame, and to the empty canvas page's frame, in turn, median
-// of seven fresh browsers each. The first frame is the first the page puts on its canvas (black:
+// of seven fresh browsers each. Each browser is given a second to come up before it navigates:
+// its own start (the GPU and network processes, the first tab) would otherwise land on the
+// page's load, on either page alike, and on two cores that spread the floor alone over 55-290 ms. The first frame is the first the page puts on its canvas (black:
 // the intro fades in from black, as the floor's frame is black); the first lit one, a few
 // frames into that fade, comes beside it, with the steps before the first frame: the page's
 // HTML in hand, the program ready for an issue, the issue's bytes in hand.
@@ -135,6 +143,7 @@ const empty = await serve(emptyFolder);
   for (let run = 0; run < kRuns; ++run) {
     let {browser, close} = await launch();
     let page = await browser.newPage();
+    await page.waitForTimeout(kBrowserUp);
     await page.goto(server.url);
     await page.waitForFunction(() => Module.page.firstFrame.lit >= 0, null, {timeout: 30000});
     const at = await page.evaluate(() => ({
@@ -145,6 +154,7 @@ const empty = await serve(emptyFolder);
     await close();
     ({browser, close} = await launch());
     page = await browser.newPage();
+    await page.waitForTimeout(kBrowserUp);
     await page.goto(empty.url);
     await page.waitForFunction(() => window.firstFrame >= 0, null, {timeout: 30000});
     emptyTimes.push(await page.evaluate(() => window.firstFrame));
@@ -282,8 +292,8 @@ for (const engine of chromiumOnly ? [] : kEngines) {
     await browser?.close().catch(() => {});
   }
 }
-server.stop();
-empty.stop();
+await server.stop();
+await empty.stop();
 rmSync(emptyFolder, {recursive: true, force: true});
 
 const line = (what, value, target) => console.log(`${what.padEnd(48)} ${value.padEnd(18)} ${target}`);

@@ -15,6 +15,10 @@ set(ZINTAL_PLATFORM_SOURCES
   platform/vga_dac.cpp
   platform/video_bios.cpp)
 
+# The machine's way to the host's own files; the web page hands the machine its files itself
+# (frontends/web/page_disk.cpp).
+set(ZINTAL_HOST_DISK_SOURCES platform/host_disk.cpp)
+
 set(ZINTAL_PROGRAM_SOURCES
   app/main.cpp
   app/start_up.cpp

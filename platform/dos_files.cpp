@@ -1,13 +1,9 @@
 #include "platform/dos_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/host_file.h"
+#include "platform/host_disk.h"
 
 namespace platform {
 
@@ -16,7 +12,7 @@ constexpr uint16_t kFirstFileHandle = 5;
 
 DosFiles::~DosFiles() {
   for (const Handle& handle : handles_) {
-    if (handle.fd >= 0) ::close(handle.fd);
+    if (handle.fd >= 0) host_disk::Close(handle.fd);
   }
 }
 
@@ -76,7 +72,7 @@ DosResult DosFiles::Open(std::string_view name) {
   const std::filesystem::path path =
       mapped != mapped_.end() ? mapped->second : currentDirectory_ / std::string(name);
   // Without waiting: a FIFO would hold open() until a writer came. Only a regular file is a file.
-  const HostFile file = OpenRegularForReading(path.c_str());
+  const HostFile file = host_disk::Open(path.c_str());
   if (file.fd < 0) return {file.error != 0 ? ErrorFromErrno(file.error) : dos_error::kAccessDenied};
   size_t slot = 0;
   while (slot < handles_.size() && handles_[slot].fd >= 0) ++slot;
@@ -88,9 +84,9 @@ DosResult DosFiles::Open(std::string_view name) {
 DosResult DosFiles::Size(uint16_t handle) {
   const Handle* found = Find(handle);
   if (!found) return {dos_error::kInvalidHandle};
-  struct stat info {};
-  if (::fstat(found->fd, &info) != 0) return {ErrorFromErrno(errno)};
-  return {dos_error::kNone, static_cast<uint64_t>(info.st_size)};
+  uint64_t size = 0;
+  if (const int error = host_disk::Size(found->fd, size)) return {ErrorFromErrno(error)};
+  return {dos_error::kNone, size};
 }
 
 DosResult DosFiles::Seek(uint16_t handle, uint64_t position) {
@@ -103,24 +99,22 @@ DosResult DosFiles::Seek(uint16_t handle, uint64_t position) {
 DosResult DosFiles::Read(uint16_t handle, uint8_t* destination, uint32_t count) {
   Handle* found = Find(handle);
   if (!found) return {dos_error::kInvalidHandle};
-  struct stat info {};
-  if (::fstat(found->fd, &info) != 0) return {ErrorFromErrno(errno)};
+  uint64_t size = 0;
+  if (const int error = host_disk::Size(found->fd, size)) return {ErrorFromErrno(error)};
   // The file is as long as its size says: past it (a position before the start, taken as
-  // unsigned, lies far past it) nothing is read, and the kernel is not asked.
-  const auto size = static_cast<uint64_t>(info.st_size);
+  // unsigned, lies far past it) nothing is read, and the host is not asked.
   const uint64_t available = found->position < size ? size - found->position : 0;
   const auto wanted = static_cast<uint32_t>(std::min<uint64_t>(count, available));
   uint32_t done = 0;
   while (done < wanted) {
-    const ssize_t got = ::pread(found->fd, destination + done, wanted - done,
-                                static_cast<off_t>(found->position + done));
-    if (got < 0) {
-      if (errno == EINTR) continue;
+    uint32_t got = 0;
+    if (const int error = host_disk::ReadAt(found->fd, destination + done, wanted - done,
+                                            found->position + done, got)) {
       found->position += done;
-      return {ErrorFromErrno(errno), done};
+      return {ErrorFromErrno(error), done};
     }
     if (got == 0) break;
-    done += static_cast<uint32_t>(got);
+    done += got;
   }
   found->position += done;
   if (done < count) return {dos_error::kReadPastEnd, done};
@@ -132,7 +126,7 @@ DosResult DosFiles::Close(uint16_t handle) {
   if (!found) return {dos_error::kInvalidHandle};
   const int fd = found->fd;
   *found = {};
-  if (::close(fd) != 0) return {ErrorFromErrno(errno)};
+  if (const int error = host_disk::Close(fd)) return {ErrorFromErrno(error)};
   return {};
 }
 

@@ -7,6 +7,7 @@
 #include "app/main.h"
 #include "container/layout.h"
 #include "frontends/short_issue.h"
+#include "frontends/web/page_disk.h"
 #include "frontends/web/page_host.h"
 #include "frontends/web/web_front_end.h"
 #include "platform/dos_files.h"
@@ -33,7 +34,7 @@ int main() {
   auto page = std::make_unique<frontend::WebFrontEnd>();
   while (true) {
     platform::MachineConfig config;
-    frontend::page::AwaitIssue(kIssuePath);
+    frontend::page::PutFile(kIssuePath, frontend::page::AwaitIssue());
     config.currentDirectory = kIssueFolder;
     config.echoConsole = false;
     auto run = std::make_unique<platform::Run>(*page, config);

@@ -8,10 +8,9 @@
 EM_JS(double, page_now_ms, (), { return Module.page.now(); });
 EM_ASYNC_JS(void, page_sleep, (double ms), { await Module.page.sleep(ms); });
 EM_ASYNC_JS(void, page_await_input, (), { await Module.page.awaitInput(); });
-EM_ASYNC_JS(void, page_await_issue, (const char* path), {
-  await Module.page.awaitIssue(UTF8ToString(path));
-});
+EM_ASYNC_JS(void, page_await_issue, (), { await Module.page.awaitIssue(); });
 EM_JS(double, page_issue_bytes, (), { return Module.page.issueBytes(); });
+EM_JS(void, page_copy_issue, (uint8_t* to), { HEAPU8.set(Module.page.issue(), to); });
 EM_JS(void, page_issue_name, (char* name, int size), {
   stringToUTF8(Module.page.issueName(), name, size);
 });
@@ -54,8 +53,11 @@ void AwaitInput() {
   page_await_input();
 }
 
-void AwaitIssue(const std::string& path) {
-  page_await_issue(path.c_str());
+std::vector<uint8_t> AwaitIssue() {
+  page_await_issue();
+  std::vector<uint8_t> bytes(static_cast<size_t>(page_issue_bytes()));
+  if (!bytes.empty()) page_copy_issue(bytes.data());
+  return bytes;
 }
 double IssueBytes() {
   return page_issue_bytes();

@@ -4,6 +4,7 @@
 // side lives in page/src/ (main.js wires it).
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "frontends/web/screen_place.h"
 
@@ -24,8 +25,8 @@ double NowMs();
 void Sleep(double ms);
 // Suspends until the page has input queued.
 void AwaitInput();
-// Suspends until the page has an issue, then has it written to the file `path`.
-void AwaitIssue(const std::string& path);
+// Suspends until the page has an issue; returns its bytes.
+std::vector<uint8_t> AwaitIssue();
 // What the page calls the issue it gave last (its file's name, or its address's), and how
 // many bytes it gave of it.
 std::string IssueName();

@@ -659,6 +659,10 @@ try {
         })());
         console.log(`${engine} ${name}: passed`);
       } catch (e) {
+        // WebKit's driver gives up on a page whose process is slow to answer (a loaded
+        // machine) as on one that crashed: either way the case is run once more, in a fresh
+        // browser, like a browser that stopped answering.
+        if (/page crash or hang/.test(e.message)) e = new Hung(e.message);
         if (e instanceof Hung && attempt === 1) {
           console.log(`${engine} ${name}: the browser stopped answering (${e.message}); ` +
                       'once more in a fresh browser');

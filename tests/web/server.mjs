@@ -4,7 +4,8 @@
 // it has the few extra answers the page's issue fetch is tested against: a redirect to anywhere
 // (/redirect?to=URL), and a large issue made as it is sent (/large.exe?mib=N[&chunked]: N MiB
 // of zeros, the built-in issue last), with or without a Content-Length. Two servers are two
-// origins; setFolder() puts another build in the site's place.
+// origins; setFolder() puts another build in the site's place. The cost measurements serve a
+// page of their own without the policy ({policy: false}).
 import {once} from 'node:events';
 import {createReadStream, readFileSync, statSync} from 'node:fs';
 import http from 'node:http';
@@ -17,10 +18,10 @@ const kTypes = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '
                 '.wasm': 'application/wasm',
                 '.png': 'image/png', '.webmanifest': 'application/manifest+json'};
 
-export async function serveSite(folder, {immutable = false} = {}) {
+export async function serveSite(folder, {immutable = false, policy = true} = {}) {
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://127.0.0.1');
-    response.setHeader('Content-Security-Policy', kPolicy);
+    if (policy) response.setHeader('Content-Security-Policy', kPolicy);
     const fresh = /(^|\/)(index\.html|sw\.js)?$/.test(url.pathname);
     response.setHeader('Cache-Control', fresh ? 'no-cache'
                                               : immutable ? 'max-age=31536000, immutable' : 'no-cache');

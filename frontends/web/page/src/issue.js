@@ -32,16 +32,13 @@ export function issues({showMessage, started, chosen}) {
       queue({kind: Kind.newIssue});
     }
   }
-  // The program asks for the next issue, to be written to `path`.
-  async function awaitIssue(path) {
+  // The program asks for the next issue; it then takes its bytes (issue()).
+  async function awaitIssue() {
     if (firstFrame.ready < 0) firstFrame.ready = performance.now();
     running = false;
     while (!pendingIssue) await new Promise(resolve => issueWaiter = resolve);
     lastIssue = pendingIssue;
     pendingIssue = null;
-    const FS = window.Module.FS, folder = path.slice(0, path.lastIndexOf('/'));
-    if (folder && !FS.analyzePath(folder).exists) FS.mkdir(folder);
-    FS.writeFile(path, lastIssue);
     clearInput();
     started();
     running = true;
@@ -141,6 +138,7 @@ export function issues({showMessage, started, chosen}) {
     hasIssue: () => Boolean(lastIssue),
     issueName: () => issueName,
     issueBytes: () => lastIssue ? lastIssue.length : 0,
+    issue: () => lastIssue,
     fromDevice: () => fromDevice,
   };
 }

@@ -34,6 +34,7 @@ const page = {
   awaitIssue: issue.awaitIssue,
   issueName: issue.issueName,
   issueBytes: issue.issueBytes,
+  issue: issue.issue,
   read: issue.read,
   present: presenter(canvas),
   setText: text => mirror.textContent = text || '(a picture without text)',
