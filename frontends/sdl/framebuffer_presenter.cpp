@@ -7,6 +7,23 @@
 
 namespace frontend {
 
+namespace {
+
+// Black around the screen's place; the place itself is drawn whole after an exposure.
+void FillMargins(SDL_Surface* surface, const Rect& place) {
+  const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+  const int below = place.y + place.h, right = place.x + place.w;
+  const SDL_Rect margins[] = {{0, 0, surface->w, place.y},
+                              {0, below, surface->w, surface->h - below},
+                              {0, place.y, place.x, place.h},
+                              {right, place.y, surface->w - right, place.h}};
+  for (const SDL_Rect& margin : margins) {
+    if (margin.w > 0 && margin.h > 0) SDL_FillRect(surface, &margin, black);
+  }
+}
+
+}  // namespace
+
 void FramebufferPresenter::DrawableSize(int& width, int& height) const {
   SDL_GetWindowSizeInPixels(window_, &width, &height);
 }
@@ -16,7 +33,7 @@ void FramebufferPresenter::Present(const platform::ScanOut& frame, bool exposed)
   if (!surface) return;
   const Rect place = ScreenRect(surface->w, surface->h);
   const Scaling scaling = ScalingFor(place);
-  if (exposed) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  if (exposed) FillMargins(surface, place);
   const bool direct = scaling.exact && surface->format->BytesPerPixel == 4 &&
                       (surface->format->format == SDL_PIXELFORMAT_RGB888 ||
                        surface->format->format == SDL_PIXELFORMAT_ARGB8888);
