@@ -138,6 +138,25 @@ void StagedFolder::Keep(const fs::path& relative) {
   digests_[key] = {listed->second.size, listed->second.hash};
 }
 
+std::optional<std::vector<uint8_t>> StagedFolder::ReadPrevious(const fs::path& relative,
+                                                               size_t cap) const {
+  if (!previous_) return std::nullopt;
+  const auto listed = previous_->files.find(relative.generic_string());
+  if (listed == previous_->files.end() || listed->second.folder || listed->second.size > cap) {
+    return std::nullopt;
+  }
+  std::vector<uint8_t> bytes;
+  try {
+    bytes = ReadWhole(target_ / relative, cap);
+  } catch (const FileError&) {
+    return std::nullopt;
+  }
+  if (bytes.size() != listed->second.size || ContentHash(bytes) != listed->second.hash) {
+    return std::nullopt;
+  }
+  return bytes;
+}
+
 void StagedFolder::Commit() {
   // The mark lists everything in the folder: what was written from memory by its hash then,
   // anything written to Path() directly hashed now.
