@@ -55,10 +55,11 @@ StagedFolder::StagedFolder(const fs::path& target, FolderKind kind, bool force,
   if (error) throw FileError(target_.parent_path(), "create the folder", error.message());
   parent_.emplace(target_.parent_path(), named_);
   RequireOrdinaryFolder(*parent_, named_);
-  // The plain reasons before the lock, then all of them again under it.
-  CheckFolderTarget(*parent_, name_, named_, kind, inputs, force);
+  // The plain reasons before the lock, then all of them again under it; the files' contents are
+  // read the first time only, unless the folder changed in between (as the swap sees changes).
+  const FolderTarget unlocked = CheckFolderTarget(*parent_, name_, named_, kind, inputs, force);
   lock_.emplace(*parent_, name_, named_);
-  checked_ = CheckFolderTarget(*parent_, name_, named_, kind, inputs, force);
+  checked_ = CheckFolderTarget(*parent_, name_, named_, kind, inputs, force, &unlocked);
   previous_ = checked_.mark;
   RemoveLeftTemporaries(parent_->Fd());
   stagingName_ = TemporaryName();
