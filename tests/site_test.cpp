@@ -414,6 +414,17 @@ TEST(Site, UpdatesGiveAFreshBuildsBytes) {
            {"renamed, listed alike", {uno, dashed, tab}, {}, "0 drawn", {}},
            {"sorted by name", {uno, dashed, tab}, {"--sort", "name"}, "0 drawn", {}},
            {"title and language changed", {uno, dashed, tab}, retitled, "0 drawn", {}},
+           {"a text edition removed by hand",
+            {uno, dashed, tab},
+            retitled,
+            "0 drawn",
+            [&] {
+              for (const auto& entry : fs::directory_iterator(shelf / "issues")) {
+                if (entry.path().filename().string().starts_with("x-")) {
+                  fs::remove(entry.path() / "text.html");
+                }
+              }
+            }},
            {"after an older zintool", {uno, dashed, tab}, retitled, "0 drawn", older}}) {
     SCOPED_TRACE(step.what);
     if (step.before) step.before();
