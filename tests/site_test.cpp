@@ -420,7 +420,7 @@ TEST(Site, UpdatesGiveAFreshBuildsBytes) {
             "0 drawn",
             [&] {
               for (const auto& entry : fs::directory_iterator(shelf / "issues")) {
-                if (entry.path().filename().string().starts_with("x-")) {
+                if (entry.path().filename().string().starts_with("a-b-")) {
                   fs::remove(entry.path() / "text.html");
                 }
               }
