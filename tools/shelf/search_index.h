@@ -72,7 +72,8 @@ class SearchIndex {
   std::unordered_map<std::string, std::vector<uint32_t>, WordHash, std::equal_to<>> words_;
 };
 
-// The gaps coded as described above, and decoded: nothing when `text` is not such a code.
+// The gaps coded as described above, and decoded onto the end of `documents`: false when `text`
+// is not such a code (ascending documents, each gap within 32 bits).
 std::string EncodeDocuments(const std::vector<uint32_t>& documents);
 bool DecodeDocuments(std::string_view text, std::vector<uint32_t>& documents);
 
