@@ -8,6 +8,8 @@
 #
 # usage: bench/shelf.sh [BUILD]    (default build/; the reader page from scripts/web.sh in
 #                                   build-web/site, or BUILD/web/site; tests/web's node packages)
+#   SHELF_SIZES="2000"   the shelf sizes to build (default "2000 10000")
+#   SHELF_BROWSER=0      leaves Chromium out (the last column "-")
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:-$root/build}" && pwd)"
@@ -40,7 +42,7 @@ seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a + b }'; }
 TIMEFORMAT='%R %U %S'
 printf '%7s %14s %16s %12s  %s\n' issues "full build s" "--update +1 s" "bytes/issue" \
   "Chromium"
-for n in 2000 10000; do
+for n in ${SHELF_SIZES:-2000 10000}; do
   inputs=("$issues"/*.dat)
   more="${inputs[$n]}"
   inputs=("${inputs[@]:0:$n}")
@@ -48,7 +50,8 @@ for n in 2000 10000; do
   times=$( { time "$zintool" site "$shelf" "${inputs[@]}" --page "$page" >/dev/null; } 2>&1 )
   read -r wall user system <<<"$times"
   bytes=$(du -sb --apparent-size "$shelf" | cut -f1)
-  browser=$(node "$root/bench/shelf_paint.mjs" "$shelf" palette 5)
+  browser=-
+  [ "${SHELF_BROWSER:-1}" = 0 ] || browser=$(node "$root/bench/shelf_paint.mjs" "$shelf" palette 5)
   times=$( { time "$zintool" site "$shelf" "${inputs[@]}" "$more" --page "$page" --update \
                >/dev/null; } 2>&1 )
   read -r updateWall updateUser updateSystem <<<"$times"

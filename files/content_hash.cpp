@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #define XXH_INLINE_ALL
@@ -40,11 +41,14 @@ FileDigest DigestOpenFile(int fd, const std::filesystem::path& named) {
   XXH3_state_t* state = XXH3_createState();
   if (!state) throw FileError(named, "read", std::strerror(ENOMEM));
   XXH3_128bits_reset(state);
-  std::vector<uint8_t> buffer(256 * 1024);
+  // One buffer a thread, not filled: a folder's many small files are hashed one after another.
+  constexpr size_t kBufferBytes = 256 * 1024;
+  thread_local const std::unique_ptr<uint8_t[]> buffer =
+      std::make_unique_for_overwrite<uint8_t[]>(kBufferBytes);
   FileDigest digest;
   off_t at = 0;
   while (true) {
-    const ssize_t got = ::pread(fd, buffer.data(), buffer.size(), at);
+    const ssize_t got = ::pread(fd, buffer.get(), kBufferBytes, at);
     if (got < 0) {
       if (errno == EINTR) continue;
       const int error = errno;
@@ -52,7 +56,7 @@ FileDigest DigestOpenFile(int fd, const std::filesystem::path& named) {
       throw FileError(named, "read", std::strerror(error));
     }
     if (got == 0) break;
-    XXH3_128bits_update(state, buffer.data(), static_cast<size_t>(got));
+    XXH3_128bits_update(state, buffer.get(), static_cast<size_t>(got));
     at += got;
   }
   digest.size = static_cast<uint64_t>(at);

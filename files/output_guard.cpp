@@ -330,7 +330,8 @@ std::vector<std::string> SnapshotFolder(int parent, const std::string& name) {
 
 FolderTarget CheckFolderTarget(const OpenFolder& parent, const std::string& name,
                                const fs::path& named, FolderKind kind,
-                               const std::vector<fs::path>& inputs, bool force) {
+                               const std::vector<fs::path>& inputs, bool force,
+                               const FolderTarget* earlier) {
   const std::string doing = "write the folder";
   FolderTarget target;
   struct stat info {};
@@ -373,6 +374,11 @@ FolderTarget CheckFolderTarget(const OpenFolder& parent, const std::string& name
   target.snapshot = SnapshotFolder(parent.Fd(), name);
   if (target.snapshot.empty()) return target;
   if (!force) Refuse(named, doing, "it exists and is not empty (--force replaces it)");
+  if (earlier && earlier->exists && earlier->id == target.id && earlier->mark &&
+      earlier->snapshot == target.snapshot) {
+    target.mark = earlier->mark;
+    return target;
+  }
   const Ownership ownership = CheckOwnership(parent.Path() / name, kind, named);
   if (!ownership.Owned()) {
     std::string reason;

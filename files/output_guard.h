@@ -86,9 +86,12 @@ struct FolderTarget {
   std::vector<std::string> snapshot;
   std::optional<FolderMark> mark;  // what the folder's mark listed, when the tool owns it
 };
+// `earlier`: the same check a moment before; when the folder is the one it found, entry for
+// entry as its snapshot lists them, its ownership stands and the files are not read again.
 FolderTarget CheckFolderTarget(const OpenFolder& parent, const std::string& name,
                                const std::filesystem::path& named, FolderKind kind,
-                               const std::vector<std::filesystem::path>& inputs, bool force);
+                               const std::vector<std::filesystem::path>& inputs, bool force,
+                               const FolderTarget* earlier = nullptr);
 // The snapshot of the folder `name` in `parent` now, as CheckFolderTarget takes it.
 std::vector<std::string> SnapshotFolder(int parent, const std::string& name);
 

@@ -55,10 +55,11 @@ StagedFolder::StagedFolder(const fs::path& target, FolderKind kind, bool force,
   if (error) throw FileError(target_.parent_path(), "create the folder", error.message());
   parent_.emplace(target_.parent_path(), named_);
   RequireOrdinaryFolder(*parent_, named_);
-  // The plain reasons before the lock, then all of them again under it.
-  CheckFolderTarget(*parent_, name_, named_, kind, inputs, force);
+  // The plain reasons before the lock, then all of them again under it; the files' contents are
+  // read the first time only, unless the folder changed in between (as the swap sees changes).
+  const FolderTarget unlocked = CheckFolderTarget(*parent_, name_, named_, kind, inputs, force);
   lock_.emplace(*parent_, name_, named_);
-  checked_ = CheckFolderTarget(*parent_, name_, named_, kind, inputs, force);
+  checked_ = CheckFolderTarget(*parent_, name_, named_, kind, inputs, force, &unlocked);
   previous_ = checked_.mark;
   RemoveLeftTemporaries(parent_->Fd());
   stagingName_ = TemporaryName();
@@ -136,6 +137,25 @@ void StagedFolder::Keep(const fs::path& relative) {
     if (copied) throw FileError(named_ / relative, "keep it", copied.message());
   }
   digests_[key] = {listed->second.size, listed->second.hash};
+}
+
+std::optional<std::vector<uint8_t>> StagedFolder::ReadPrevious(const fs::path& relative,
+                                                               size_t cap) const {
+  if (!previous_) return std::nullopt;
+  const auto listed = previous_->files.find(relative.generic_string());
+  if (listed == previous_->files.end() || listed->second.folder || listed->second.size > cap) {
+    return std::nullopt;
+  }
+  std::vector<uint8_t> bytes;
+  try {
+    bytes = ReadWhole(target_ / relative, cap);
+  } catch (const FileError&) {
+    return std::nullopt;
+  }
+  if (bytes.size() != listed->second.size || ContentHash(bytes) != listed->second.hash) {
+    return std::nullopt;
+  }
+  return bytes;
 }
 
 void StagedFolder::Commit() {

@@ -52,6 +52,10 @@ class StagedFolder {
   // Takes `relative` over from the folder being replaced, unchanged (a second link to the same
   // file, or a copy). Throws unless Previous() lists it and it is still there.
   void Keep(const std::filesystem::path& relative);
+  // The bytes of `relative` in the folder being replaced, when Previous() lists it as a file of
+  // at most `cap` bytes and it still holds exactly the listed bytes; nothing otherwise.
+  std::optional<std::vector<uint8_t>> ReadPrevious(const std::filesystem::path& relative,
+                                                   size_t cap) const;
 
   // Marks the folder, syncs it, and swaps it in.
   void Commit();

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
 
+#include "files/content_hash.h"
 #include "files/output_guard.h"
 #include "tests/test_support.h"
 #include "tests/tool_support.h"
@@ -328,8 +330,23 @@ TEST(Site, HeadsIssuesWithTheirMastheadsInTheOrderAsked) {
   }
 }
 
+// The paths whose bytes differ between two folders, or that only one holds.
+std::vector<std::string> Differing(const fs::path& a, const fs::path& b) {
+  const auto left = Tree(a), right = Tree(b);
+  std::vector<std::string> paths;
+  for (const auto& [path, bytes] : left) {
+    const auto other = right.find(path);
+    if (other == right.end() || other->second != bytes) paths.push_back(path);
+  }
+  for (const auto& [path, bytes] : right) {
+    if (!left.contains(path)) paths.push_back(path);
+  }
+  return paths;
+}
+
 // An update writes what a fresh build of the same inputs writes, byte for byte, drawing only
-// the issues that are new; whatever the threads, the same bytes.
+// the issues that are new, whatever it takes over from the site it replaces (each step updates
+// the last one's site); whatever the threads, the same bytes.
 TEST(Site, UpdatesGiveAFreshBuildsBytes) {
   TempDir dir;
   const std::string page = MakePage(dir).string();
@@ -337,6 +354,15 @@ TEST(Site, UpdatesGiveAFreshBuildsBytes) {
   const std::string two = MakeIssue(dir, "two.exe", "second").string();
   const std::string three = MakeIssue(dir, "three.exe", "third").string();
   const fs::path changed = dir.Path() / "changing.exe";
+  // The same data under other names: the folder another one, or the same one (the same safe
+  // name), or the same one with a name the issue lists write alike ("\ufffd").
+  const auto copy = [&](const std::string& from, const std::string& name) {
+    fs::copy_file(from, dir.Path() / name);
+    return (dir.Path() / name).string();
+  };
+  const std::string uno = copy(three, "uno.exe");
+  const std::string spaced = copy(two, "a b.exe"), dashed = copy(two, "a-b.exe");
+  const std::string control = copy(one, "x\x01.exe"), tab = copy(one, "x\t.exe");
   const auto build = [&](const fs::path& site, std::vector<std::string> inputs,
                          std::vector<std::string> more) {
     std::vector<std::string> args = {"site", site.string(), "--page", page};
@@ -347,33 +373,75 @@ TEST(Site, UpdatesGiveAFreshBuildsBytes) {
   const fs::path shelf = dir.Path() / "shelf", fresh = dir.Path() / "fresh";
   fs::copy_file(two, changed);
   ASSERT_EQ(build(shelf, {one, changed.string()}, {}).code, 0);
+  // What a zintool whose text editions differ from this one's wrote: the first issue's text
+  // edition otherwise, and the site's mark saying so.
+  const auto older = [&] {
+    const std::string index = Slurp(shelf / "search/issues-1.json");
+    const size_t folder = index.find("\"issues/");
+    const std::string text =
+        index.substr(folder + 1, index.find('"', folder + 1) - folder - 1) + "text.html";
+    const std::string before = Slurp(shelf / text), after = before + "<!-- older -->\n";
+    std::string mark = Slurp(shelf / ".zintool");
+    const std::string listed = files::ContentHash(before) + " " + std::to_string(before.size());
+    ASSERT_NE(mark.find(listed + " " + text), std::string::npos);
+    mark.replace(mark.find(listed), listed.size(),
+                 files::ContentHash(after) + " " + std::to_string(after.size()));
+    Write(shelf / text, after);
+    Write(shelf / ".zintool", mark);
+  };
+  const std::vector<std::string> retitled = {"--title", "Other <Shelf>", "--lang", "de"};
   struct Step {
     const char* what;
-    std::vector<std::string> inputs;
+    std::vector<std::string> inputs, options;
     const char* drawn;
+    std::function<void()> before;
   };
-  for (const Step& step :
-       std::vector<Step>{{"one added", {one, changed.string(), three}, "1 drawn"},
-                         {"one changed", {one, changed.string(), three}, "1 drawn"},
-                         {"one removed", {changed.string(), three}, "0 drawn"},
-                         {"reordered", {three, changed.string()}, "0 drawn"}}) {
+  for (const Step& step : std::vector<Step>{
+           {"one added", {one, changed.string(), three}, {}, "1 drawn", {}},
+           {"one changed",
+            {one, changed.string(), three},
+            {},
+            "1 drawn",
+            [&] {
+              fs::remove(changed);
+              MakeIssue(dir, "changing.exe", "changed");
+            }},
+           {"one removed", {changed.string(), three}, {}, "0 drawn", {}},
+           {"reordered", {three, changed.string()}, {}, "0 drawn", {}},
+           {"renamed", {uno, changed.string()}, {}, "1 drawn", {}},
+           {"named for the first time", {uno, spaced, control}, {}, "2 drawn", {}},
+           {"renamed, the same safe name", {uno, dashed, control}, {}, "0 drawn", {}},
+           {"renamed, listed alike", {uno, dashed, tab}, {}, "0 drawn", {}},
+           {"sorted by name", {uno, dashed, tab}, {"--sort", "name"}, "0 drawn", {}},
+           {"title and language changed", {uno, dashed, tab}, retitled, "0 drawn", {}},
+           {"a text edition removed by hand",
+            {uno, dashed, tab},
+            retitled,
+            "0 drawn",
+            [&] {
+              for (const auto& entry : fs::directory_iterator(shelf / "issues")) {
+                if (entry.path().filename().string().starts_with("a-b-")) {
+                  fs::remove(entry.path() / "text.html");
+                }
+              }
+            }},
+           {"after an older zintool", {uno, dashed, tab}, retitled, "0 drawn", older}}) {
     SCOPED_TRACE(step.what);
-    if (std::string(step.what) == "one changed") {
-      fs::remove(changed);
-      MakeIssue(dir, "changing.exe", "changed");
-    }
-    const auto update = build(shelf, step.inputs, {"--update"});
+    if (step.before) step.before();
+    std::vector<std::string> options = step.options;
+    options.push_back("--update");
+    const auto update = build(shelf, step.inputs, options);
     ASSERT_EQ(update.code, 0) << update.err;
     EXPECT_NE(update.out.find(step.drawn), std::string::npos) << update.out;
     fs::remove_all(fresh);
-    ASSERT_EQ(build(fresh, step.inputs, {}).code, 0);
-    EXPECT_TRUE(Tree(shelf) == Tree(fresh));
+    ASSERT_EQ(build(fresh, step.inputs, step.options).code, 0);
+    EXPECT_EQ(Differing(shelf, fresh), std::vector<std::string>());
   }
   // Threads change nothing.
   const fs::path alone = dir.Path() / "alone", four = dir.Path() / "four";
   ASSERT_EQ(build(alone, {one, two, three}, {"--jobs", "1"}).code, 0);
   ASSERT_EQ(build(four, {one, two, three}, {"--jobs", "4"}).code, 0);
-  EXPECT_TRUE(Tree(alone) == Tree(four));
+  EXPECT_EQ(Differing(alone, four), std::vector<std::string>());
 
   // A shelf someone edited is theirs: refused, naming the file, and left as it is.
   Write(shelf / "shelf.css", "body { color: red }\n");
@@ -394,26 +462,51 @@ TEST(Site, FillsTemplatesEscapingByDefault) {
   EXPECT_THROW(Fill("@MISSING@", {}, Language::kHtml), std::logic_error);
 }
 
-TEST(Site, SplitsALargeIndexPartByTheThirdLetter) {
-  shelf::SearchIndex index;
+// A large part split by the third letter; an index taken back from its parts with its issues
+// moved and some left out is the index of those issues in their new places.
+TEST(Site, SplitsALargeIndexPartByTheThirdLetterAndTakesItBack) {
   // 40,000 words beginning with "ab", in 1,000 issues: past 256 KB.
-  for (uint32_t issue = 0; issue < 1000; ++issue) {
-    shelf::IssueWords words;
+  std::vector<shelf::IssueWords> issues(1000);
+  for (uint32_t issue = 0; issue < issues.size(); ++issue) {
     for (int k = 0; k < 40; ++k) {
-      shelf::AddUtf8(words, 1,
+      shelf::AddUtf8(issues[issue], 1,
                      "ab" + std::string(1, static_cast<char>('a' + k % 3)) + "x" +
                          std::to_string(issue * 40 + k));
     }
-    shelf::AddUtf8(words, 2, "ab cd");
-    index.Add(issue, words);
+    shelf::AddUtf8(issues[issue], 2 + static_cast<int>(issue % 3), "ab cd");
   }
-  std::map<std::string, std::string> parts;
-  index.ForEachPart([&](const std::string& name, const std::string& text) { parts[name] = text; });
-  ASSERT_TRUE(parts.contains("ab.txt") && parts.contains("aba.txt") && parts.contains("abc.txt"));
-  EXPECT_TRUE(parts["ab.txt"].starts_with("ab\t2")) << parts["ab.txt"].substr(0, 20);
-  EXPECT_TRUE(parts["ab.txt"].ends_with("\n+abc\n"));
-  EXPECT_LE(parts["abb.txt"].size(), shelf::kMostPartBytes);
-  EXPECT_EQ(parts["cd.txt"].substr(0, 3), "cd\t");
+  const auto parts = [](shelf::SearchIndex& index) {
+    index.Finish();
+    std::map<std::string, std::string> all;
+    index.ForEachPart([&](const std::string& name, const std::string& text) { all[name] = text; });
+    return all;
+  };
+  shelf::SearchIndex index;
+  for (uint32_t issue = 0; issue < issues.size(); ++issue) index.Add(issue, issues[issue]);
+  auto written = parts(index);
+  ASSERT_TRUE(written.contains("ab.txt") && written.contains("aba.txt") &&
+              written.contains("abc.txt"));
+  EXPECT_TRUE(written["ab.txt"].starts_with("ab\t2")) << written["ab.txt"].substr(0, 20);
+  EXPECT_TRUE(written["ab.txt"].ends_with("\n+abc\n"));
+  EXPECT_LE(written["abb.txt"].size(), shelf::kMostPartBytes);
+  EXPECT_EQ(written["cd.txt"].substr(0, 3), "cd\t");
+
+  // The even issues in reverse order after a new one, the odd ones gone.
+  std::vector<uint32_t> place(issues.size(), shelf::SearchIndex::kGone);
+  shelf::SearchIndex moved, taken;
+  shelf::IssueWords added;
+  shelf::AddUtf8(added, 0, "abba cd zz");
+  moved.Add(0, added);
+  taken.Add(0, added);
+  for (uint32_t issue = 0; issue < issues.size(); issue += 2) {
+    place[issue] = 1 + (static_cast<uint32_t>(issues.size()) - 2 - issue) / 2;
+    moved.Add(place[issue], issues[issue]);
+  }
+  for (const auto& [name, text] : written) EXPECT_TRUE(taken.Take(text, place)) << name;
+  EXPECT_TRUE(parts(taken) == parts(moved));
+  EXPECT_TRUE(taken.Holds(place[998], issues[998]));
+  EXPECT_FALSE(taken.Holds(place[998], issues[996]));
+  EXPECT_FALSE(taken.Take("ab\t0x\n", place)) << "a gap left open";
 }
 
 TEST(Site, EscapesTextAndCodesTheSearchIndex) {
@@ -425,6 +518,12 @@ TEST(Site, EscapesTextAndCodesTheSearchIndex) {
   EXPECT_EQ(shelf::EscapeJson("\"\\\n\xFFé"), "\"\\\"\\\\\\ufffd\\ufffdé\"");
   // Gaps in base 32: a last digit 0..v, one that more follow w.._.
   EXPECT_EQ(shelf::EncodeDocuments({0, 1, 33, 33 + 1024}), "01x0xw0");
+  std::vector<uint32_t> documents;
+  EXPECT_TRUE(shelf::DecodeDocuments("01x0xw0", documents));
+  EXPECT_EQ(documents, (std::vector<uint32_t>{0, 1, 33, 33 + 1024}));
+  for (const char* wrong : {"0x", "01 ", "100", "____________0"}) {
+    EXPECT_FALSE(shelf::DecodeDocuments(wrong, documents)) << wrong;
+  }
 }
 
 }  // namespace

@@ -109,12 +109,16 @@ std::string ShelfManifest(const PageText& page, const std::vector<SiteIcon>& ico
             (icon.path.find("maskable") != std::string::npos ? ", \"purpose\": \"maskable\"" : "") +
             "}";
   }
-  return "{\n  \"name\": " + EscapeJson(page.title) +
-         ",\n  \"short_name\": " + EscapeJson(page.title) +
-         ",\n  \"lang\": " + EscapeJson(page.lang) +
-         ",\n  \"start_url\": \"./\",\n  \"scope\": \"./\",\n  \"display\": \"standalone\",\n"
+  return ShelfManifestHead(page) +
+         "\n  \"start_url\": \"./\",\n  \"scope\": \"./\",\n  \"display\": \"standalone\",\n"
          "  \"background_color\": \"#f6f4ee\",\n  \"theme_color\": \"#10241f\",\n  \"icons\": [" +
          list + (list.empty() ? "" : "\n  ") + "]\n}\n";
+}
+
+std::string ShelfManifestHead(const PageText& page) {
+  return "{\n  \"name\": " + EscapeJson(page.title) +
+         ",\n  \"short_name\": " + EscapeJson(page.title) +
+         ",\n  \"lang\": " + EscapeJson(page.lang) + ",";
 }
 
 std::string ShelfPageIssues(const std::vector<ShelfEntry>& entries, int number) {

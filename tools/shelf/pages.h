@@ -51,6 +51,8 @@ struct SiteIcon {
   std::vector<uint8_t> png;
 };
 std::string ShelfManifest(const PageText& page, const std::vector<SiteIcon>& icons);
+// The manifest's beginning, which holds the title and the language and nothing else.
+std::string ShelfManifestHead(const PageText& page);
 
 // issues/FOLDER/text.html: the contents and every article as text, the two pictures, headings.
 std::string TextEdition(const PageText& page, const ShelfEntry& entry,

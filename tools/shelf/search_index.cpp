@@ -111,6 +111,88 @@ std::string EncodeDocuments(const std::vector<uint32_t>& documents) {
   return out;
 }
 
+bool DecodeDocuments(std::string_view text, std::vector<uint32_t>& documents) {
+  static const std::array<int8_t, 256> values = [] {
+    std::array<int8_t, 256> table;
+    table.fill(-1);
+    for (size_t v = 0; v < kDigits.size(); ++v) {
+      table[static_cast<uint8_t>(kDigits[v])] = static_cast<int8_t>(v);
+    }
+    return table;
+  }();
+  uint64_t document = 0, gap = 0;
+  bool open = false, first = true;
+  for (const char c : text) {
+    const int value = values[static_cast<uint8_t>(c)];
+    if (value < 0) return false;
+    gap = gap << 5 | (value & 31);
+    open = value >= 32;
+    if (gap > UINT32_MAX) return false;
+    if (open) continue;
+    document += gap;
+    if (document > UINT32_MAX || (gap == 0 && !first)) return false;
+    documents.push_back(static_cast<uint32_t>(document));
+    gap = 0;
+    first = false;
+  }
+  return !open;
+}
+
+bool SearchIndex::Take(std::string_view part, const std::vector<uint32_t>& place) {
+  std::vector<uint32_t> documents;
+  while (!part.empty()) {
+    const size_t end = part.find('\n');
+    if (end == std::string_view::npos) return false;
+    const std::string_view line = part.substr(0, end);
+    part.remove_prefix(end + 1);
+    if (line.starts_with('+')) continue;  // the names of the parts of longer words
+    const size_t tab = line.find('\t');
+    if (tab == std::string_view::npos || tab < 2 || tab > kLongestWord) return false;
+    documents.clear();
+    if (!DecodeDocuments(line.substr(tab + 1), documents)) return false;
+    const std::string_view word = line.substr(0, tab);
+    auto known = words_.find(word);
+    for (const uint32_t document : documents) {
+      const uint32_t issue = document / kBlocks;
+      if (issue >= place.size() || place[issue] == kGone) continue;
+      if (known == words_.end()) {
+        known = words_.emplace(std::string(word), std::vector<uint32_t>()).first;
+      }
+      known->second.push_back(place[issue] * kBlocks + document % kBlocks);
+    }
+  }
+  return true;
+}
+
+void SearchIndex::Finish() {
+  for (auto& [word, documents] : words_) {
+    if (!std::is_sorted(documents.begin(), documents.end())) {
+      std::sort(documents.begin(), documents.end());
+    }
+  }
+}
+
+bool SearchIndex::Holds(uint32_t issue, const IssueWords& words) const {
+  size_t held = 0, expected = 0;
+  for (const auto& [word, documents] : words_) {
+    const auto first = std::lower_bound(documents.begin(), documents.end(), issue * kBlocks);
+    const auto last = std::lower_bound(first, documents.end(), (issue + 1) * kBlocks);
+    held += static_cast<size_t>(last - first);
+  }
+  for (const auto& [word, blocks] : words.Blocks()) {
+    const auto known = words_.find(word);
+    for (uint32_t n = 0; n < kBlocks; ++n) {
+      if (!(blocks & (uint32_t{1} << n))) continue;
+      ++expected;
+      if (known == words_.end() ||
+          !std::binary_search(known->second.begin(), known->second.end(), issue * kBlocks + n)) {
+        return false;
+      }
+    }
+  }
+  return held == expected;
+}
+
 void SearchIndex::ForEachPart(
     const std::function<void(const std::string&, const std::string&)>& part) const {
   // Each word's line, grouped by its first two letters, the words in order.

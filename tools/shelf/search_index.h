@@ -53,16 +53,28 @@ void AddUtf8(IssueWords& words, int block, std::string_view text);
 
 class SearchIndex {
  public:
-  // Adds issue `issue`'s words; issues come in order.
+  static constexpr uint32_t kGone = UINT32_MAX;
+
+  // Adds issue `issue`'s words.
   void Add(uint32_t issue, const IssueWords& words);
-  // Calls `part(name, text)` for each file of the index, by name ("ab.txt").
+  // Adds the words of a part of an index written as above (a site's search/XY.txt), each issue
+  // moved: the documents of issue k become those of issue place[k], or are left out when that
+  // is kGone or past the end. False when `part` is not such a part (what came before it stays).
+  bool Take(std::string_view part, const std::vector<uint32_t>& place);
+  // Puts every word's documents in order; called after the last Add or Take.
+  void Finish();
+  // Whether issue `issue`'s documents are exactly those of `words` (after Finish).
+  bool Holds(uint32_t issue, const IssueWords& words) const;
+  // Calls `part(name, text)` for each file of the index, by name ("ab.txt"); after Finish.
   void ForEachPart(const std::function<void(const std::string&, const std::string&)>& part) const;
 
  private:
   std::unordered_map<std::string, std::vector<uint32_t>, WordHash, std::equal_to<>> words_;
 };
 
-// The gaps coded as described above.
+// The gaps coded as described above, and decoded onto the end of `documents`: false when `text`
+// is not such a code (ascending documents, each gap within 32 bits).
 std::string EncodeDocuments(const std::vector<uint32_t>& documents);
+bool DecodeDocuments(std::string_view text, std::vector<uint32_t>& documents);
 
 }  // namespace shelf

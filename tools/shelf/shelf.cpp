@@ -16,6 +16,7 @@
 #include "tools/shelf/in_order.h"
 #include "tools/shelf/issue_files.h"
 #include "tools/shelf/pages.h"
+#include "tools/shelf/previous_shelf.h"
 #include "tools/shelf/reader_page.h"
 #include "tools/shelf/search_index.h"
 #include "tools/shelf/site_writer.h"
@@ -251,21 +252,56 @@ int Build(const Options& options, const Reading& reading, std::ostream& out, std
   }
   planned.clear();
 
-  // The second pass: each issue's files and words.
   SiteWriter site(staged);
   SearchIndex search;
   const PageText text{options.title, options.lang};
+  const auto readIssue = [&](size_t i) {
+    Read read = reading.read(issues[i].input);
+    if (!read.errors.empty() || files::ContentHash(read.data) != issues[i].hash) {
+      throw files::FileError(issues[i].input, "read the issue", "it changed while read");
+    }
+    return std::move(read.data);
+  };
+
+  // What the site being replaced holds of the same issues again: their words, renumbered, and
+  // their text editions, neither made again. The first of them is made again all the same and
+  // must come out as it is there, or none is taken (another zintool wrote that site).
+  std::vector<bool> taken(issues.size(), false);
+  if (previous) {
+    const PreviousShelf old(staged, text);
+    std::vector<uint32_t> place(old.Size(), SearchIndex::kGone);
+    std::optional<std::pair<size_t, uint32_t>> first;
+    for (size_t i = 0; i < issues.size(); ++i) {
+      if (const auto at = old.Place(issues[i].hash, entries[i])) {
+        place[*at] = static_cast<uint32_t>(i);
+        taken[i] = true;
+        if (!first) first.emplace(i, *at);
+      }
+    }
+    if (first) {
+      bool same = old.TakeWords(search, place);
+      if (same) {
+        search.Finish();
+        const auto [i, at] = *first;
+        const IssueText made = RenderText(readIssue(i), entries[i], text);
+        same = files::ContentHash(made.textEdition) == old.TextHash(at) &&
+               search.Holds(static_cast<uint32_t>(i), made.words);
+      }
+      if (!same) {
+        search = SearchIndex();
+        taken.assign(issues.size(), false);
+      }
+    }
+  }
+
+  // The second pass: each other issue's files and words.
   size_t drawn = 0;
   InOrder<Made>(
       issues.size(), jobs,
       [&](size_t i) {
-        const Issue& issue = issues[i];
         Made made;
-        Read read = reading.read(issue.input);
-        if (!read.errors.empty() || files::ContentHash(read.data) != issue.hash) {
-          throw files::FileError(issue.input, "read the issue", "it changed while read");
-        }
-        made.data = std::move(read.data);
+        if (taken[i]) return made;
+        made.data = readIssue(i);
         made.text = RenderText(made.data, entries[i], text);
         if (!ListsAll(previous, PicturePaths(entries[i]))) {
           made.pictures =
@@ -276,6 +312,15 @@ int Build(const Options& options, const Reading& reading, std::ostream& out, std
       [&](size_t i, Made& made) {
         progress.Show("writing", i + 1, issues.size());
         const ShelfEntry& entry = entries[i];
+        if (taken[i]) {
+          std::vector<std::string> all = PicturePaths(entry);
+          all.push_back(entry.folder + entry.data);
+          all.push_back(entry.folder + "text.html");
+          if (site.KeepAll(all)) return;
+          // A file of it went missing since: made again (its words are taken already).
+          made.data = readIssue(i);
+          made.text = RenderText(made.data, entry, text);
+        }
         if (!made.pictures && !site.KeepAll(PicturePaths(entry))) {
           made.pictures = RenderPictures(made.data, files::Shown(options.output / entry.folder));
         }
@@ -287,9 +332,10 @@ int Build(const Options& options, const Reading& reading, std::ostream& out, std
         }
         site.Put(entry.folder + entry.data, made.data);
         site.Put(entry.folder + "text.html", made.text.textEdition);
-        search.Add(static_cast<uint32_t>(i), made.text.words);
+        if (!taken[i]) search.Add(static_cast<uint32_t>(i), made.text.words);
       });
   progress.Clear();
+  search.Finish();
 
   for (int number = 1; number <= ShelfPageCount(entries.size()); ++number) {
     site.Put(ShelfPageName(number), ShelfPage(text, entries, number));

@@ -5,9 +5,11 @@
 // that opens any of them; a worker that keeps what was read for reading offline.
 //
 // The site is written whole or not at all (files::StagedFolder). An update starts from the site
-// it replaces: an issue already on it is not checked or drawn again, and every file that comes
-// out with the same bytes is kept rather than written, so an update costs what changed, and its
-// result is the site a full build of the same inputs writes, byte for byte.
+// it replaces: an issue already on it is not checked or drawn again, one that is the same issue
+// again under the same name is not read twice or rendered either (its words come from the old
+// search index, renumbered, its text edition is kept: tools/shelf/previous_shelf.h), and every
+// file that comes out with the same bytes is kept rather than written, so an update costs what
+// changed, and its result is the site a full build of the same inputs writes, byte for byte.
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
