@@ -49,8 +49,11 @@ cp "$page"/src/*.js "$out/wasm/constants.js" "$out/page-src/"
 cp "$page/index.html" "$page/reader.css" "$site/"
 cp "$page/manifest.webmanifest" "$site/"
 # The program's script: emscripten's glue, minified inside a function of its own (its names
-# then are local and shortened), reading the page's Module as the glue expects.
-{ echo '(function(){var Module=window.Module;'; cat "$out/wasm/zintal.js"; echo '})();'; } |
+# then are local and shortened), reading the page's Module as the glue expects. The page loads
+# it beside its own script, and either may run first: the glue starts at once when the page's
+# script has set Module up, else it leaves window.startProgram for that script to call.
+{ echo '(function(){function start(){var Module=window.Module;'; cat "$out/wasm/zintal.js"
+  echo '}window.Module?start():window.startProgram=start;})();'; } |
   "$esbuild" --minify --loader=js --legal-comments=none --log-level=warning >"$site/zintal.js"
 cp "$out/wasm/zintal.wasm" "$site/"
 reader_bytes=$(stat -c %s "$native/zintal-reader")

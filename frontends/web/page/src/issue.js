@@ -6,6 +6,7 @@ import {firstFrame} from './clock.js';
 import {clearInput, queue} from './input.js';
 
 const kMostBytes = 64 * 1024 * 1024;
+const kWholeBytes = 1024 * 1024;  // read in one piece up to this length
 const kIssueCache = 'zintal-issues';
 
 // The issue the page opens without ?issue=: the page names it (<meta name="zintal-issue">, so a
@@ -43,6 +44,8 @@ export function issues({showMessage, started, chosen}) {
     started();
     running = true;
   }
+
+  const lastBytes = bytes => bytes.slice(Math.max(0, bytes.length - kIssueBytes));
 
   // The last kIssueBytes of a stream, keeping no more than that; refused past kMostBytes.
   async function readTail(body) {
@@ -100,7 +103,11 @@ export function issues({showMessage, started, chosen}) {
         response.body?.cancel().catch(() => {});
         return showMessage(`Can't load ${url.href}: it is larger than ${kMostBytes / 1048576} MiB`);
       }
-      const bytes = await readTail(response.body);
+      // A body of a known, small length, sent as it is, comes in one piece: the page is not
+      // woken for each part of it while the program starts. Any other is read as a stream.
+      const whole = length > 0 && length <= kWholeBytes && !response.headers.has('Content-Encoding');
+      const bytes = whole ? lastBytes(new Uint8Array(await response.arrayBuffer()))
+                          : await readTail(response.body);
       let last = url.pathname.split('/').pop();
       try {
         last = decodeURIComponent(last);

@@ -8,7 +8,7 @@ import {defaultIssue, issues} from './issue.js';
 import {layOut} from './layout.js';
 import {sayEnded, sayFailures, showMessage, showToolbar} from './messages.js';
 import {listenToPointer} from './pointer.js';
-import {loadProgram} from './program.js';
+import {loadProgram, startProgram} from './program.js';
 import {listenToToolbar, toggleFullscreen} from './toolbar.js';
 import {startServiceWorker} from './worker.js';
 
@@ -54,6 +54,7 @@ if (served) {
   };
   const asked = issueAsked(hint);
   issue.fetchIssue(asked || defaultIssue(), asked ? '' : kIssueName);
+  startProgram();
 } else {
   showMessage('This page must be served by a web server, not opened from disk: run ' +
               'scripts/web.sh serve, or start any static web server in this folder ' +
