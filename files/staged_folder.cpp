@@ -41,13 +41,17 @@ void WriteNew(const fs::path& at, std::span<const uint8_t> bytes, bool sync) {
 StagedFolder::StagedFolder(const fs::path& target, FolderKind kind, bool force,
                            const std::vector<fs::path>& inputs)
     : named_(target), kind_(kind) {
-  target_ = fs::absolute(WriteTarget(target)).lexically_normal();
-  if (!target_.has_filename()) target_ = target_.parent_path();
-  name_ = target_.filename().string();
+  fs::path named = fs::absolute(WriteTarget(target));
+  if (!named.has_filename()) named = named.parent_path();  // "site/"
+  name_ = named.filename().string();
   if (name_.empty() || name_ == "." || name_ == "..") {
     // "." and ".." name folders that hold the current one: refused by name, checked below too.
-    target_ = fs::weakly_canonical(target_);
+    target_ = fs::weakly_canonical(named);
     name_ = target_.filename().string();
+  } else {
+    // The folder that holds it as the system finds it: ".." after a link leads out of the
+    // link's target, as it does for every other program, not back out of the link.
+    target_ = fs::weakly_canonical(named.parent_path()) / name_;
   }
   if (name_.empty()) throw FileError(named_, "write the folder", "it is the root folder");
   std::error_code error;

@@ -223,6 +223,20 @@ TEST_F(Ownership, TheTargetIsCheckedAgainAtTheSwap) {
   EXPECT_EQ(Slurp(d / "moved/index.html"), "edited while the run worked");
 }
 
+// A folder named through a link and "..": written where the system finds that name (beside
+// the link's target), not where the name reads without the link.
+TEST_F(Ownership, DotDotAfterALinkLeadsOutOfItsTarget) {
+  fs::create_directories(d / "shelves/current");
+  fs::create_directory_symlink(d / "shelves/current", d / "link");
+  {
+    files::StagedFolder staged(d / "link/../site", files::FolderKind::kSite, false);
+    staged.Write("index.html", std::string("new"));
+    staged.Commit();
+  }
+  EXPECT_EQ(Slurp(d / "shelves/site/index.html"), "new");
+  EXPECT_FALSE(fs::exists(d / "site"));
+}
+
 // Preview writes a folder of its own: a second run replaces its first whole, and a folder of
 // the user's is refused.
 TEST_F(Ownership, PreviewWritesAFolderOfItsOwn) {
