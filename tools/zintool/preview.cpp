@@ -1,6 +1,7 @@
 #include "tools/zintool/preview.h"
 
-#include <stdlib.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -9,6 +10,7 @@
 
 #include "app/main.h"
 #include "authoring/plural.h"
+#include "files/descriptor.h"
 #include "files/file_output.h"
 #include "files/staged_folder.h"
 #include "files/temporaries.h"
@@ -45,13 +47,19 @@ int Preview(const PreviewOptions& options, std::ostream& out, std::ostream& err)
   // Its own folder: a new one, or one an earlier preview wrote and nobody changed, replaced
   // whole so that two runs never mix.
   files::StagedFolder shots(folder, files::FolderKind::kPreview, true, {container});
-  // The reader finds its container by name in its current directory: give it one.
-  std::string pattern = (fs::temp_directory_path() / "zintool-preview-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) {
-    throw files::FileError(fs::temp_directory_path(), "create a folder", std::strerror(errno));
+  // The reader finds its container by name in its current directory: give it one, a private
+  // folder named as the tool's temporaries are, so that one a killed run left behind is
+  // removed by the next run, and nothing else ever is.
+  const fs::path temporary = fs::temp_directory_path();
+  if (const files::Descriptor folder(::open(temporary.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      folder.Get() >= 0) {
+    files::RemoveLeftTemporaries(folder.Get());
   }
-  const fs::path run = pattern;
+  const fs::path run = temporary / files::TemporaryName();
   files::Temporary registered(run, true);
+  if (::mkdir(run.c_str(), 0700) != 0) {
+    throw files::FileError(temporary, "create a folder", std::strerror(errno));
+  }
   struct Cleanup {
     fs::path run;
     ~Cleanup() {
