@@ -262,10 +262,8 @@ TargetLock::TargetLock(const OpenFolder& parent, const std::string& name, const 
       }
     }
     char text[128];
-    const std::string own = TemporaryName();  // BOOT-PID-RANDOM after the prefix
-    const int length =
-        std::snprintf(text, sizeof text, "zintool lock pid %d boot %.8s\n",
-                      static_cast<int>(::getpid()), own.c_str() + std::strlen(".zintool-tmp-"));
+    const int length = std::snprintf(text, sizeof text, "zintool lock pid %d boot %s\n",
+                                     static_cast<int>(::getpid()), BootId().c_str());
     if (::ftruncate(fd_, 0) != 0 || ::pwrite(fd_, text, static_cast<size_t>(length), 0) != length) {
       const int error = errno;
       ::unlinkat(parent_, name_.c_str(), 0);

@@ -82,7 +82,19 @@ void OnSignal(int signal) {
   ::raise(signal);
 }
 
-// The first eight hex digits of this boot's id ("00000000" when the kernel does not say).
+bool IsHex(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+  });
+}
+
+bool IsDecimal(std::string_view text) {
+  return !text.empty() && text.size() <= 9 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
 const std::string& BootId() {
   static const std::string id = [] {
     std::string text = "00000000";
@@ -98,19 +110,6 @@ const std::string& BootId() {
   }();
   return id;
 }
-
-bool IsHex(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-  });
-}
-
-bool IsDecimal(std::string_view text) {
-  return !text.empty() && text.size() <= 9 &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-}  // namespace
 
 void RemoveTreeAt(int parent, const char* name) {
   RemoveTree(parent, name, 0);

@@ -18,6 +18,9 @@ inline constexpr std::string_view kTemporaryPrefix = ".zintool-tmp-";
 // A fresh temporary's name (not a path): this process's, never made before by it.
 std::string TemporaryName();
 
+// The first eight hex digits of this boot's id ("00000000" when the kernel does not say).
+const std::string& BootId();
+
 // Whether `name` is a temporary of a run that is over: made in another boot, or by a process
 // that no longer runs. A name that merely resembles one is never stale.
 bool IsLeftTemporary(std::string_view name);
