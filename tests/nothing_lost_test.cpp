@@ -68,6 +68,7 @@ struct Entry {
   bool operator==(const Entry& other) const = default;
 };
 using Tree = std::map<std::string, Entry>;  // by path relative to the case's folder
+using testing_support::WriteText;
 
 // A name only the tool makes: ".zintool-tmp-BOOT-PID-RANDOM" or ".zintool-lock-TARGET", as
 // itself or as a folder some path lies in. A user's ".zintool-tmp-notes" is the user's.
@@ -157,11 +158,6 @@ std::string Quoted(const std::vector<std::string>& args) {
     text += arg.find_first_of(" '\"") == std::string::npos && !arg.empty() ? arg : "'" + arg + "'";
   }
   return text;
-}
-
-void Write(const fs::path& path, const std::string& text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -837,9 +833,9 @@ void World::RaceStep() {
   if (moved) {
     if (asFolder) {
       fs::create_directory(Abs(target), error);
-      Write(Abs(target) / "mine.txt", mine);
+      WriteText(Abs(target) / "mine.txt", mine);
     } else {
-      Write(Abs(target), mine);
+      WriteText(Abs(target), mine);
     }
   }
   Wait(process);
@@ -1309,14 +1305,14 @@ bool MakeTemplate(Template& out) {
   }
   std::string reader = std::string("\x7F") + "ELF" + "zintal native reader; an issue's data follow";
   reader.resize(3000, '\xCC');
-  Write(r / "f/reader", reader);
-  Write(r / "f/page/index.html", "<!doctype html><title>reader</title>");
-  Write(r / "f/page/zintal.wasm", "wasm");
-  Write(r / "f/page/icons/icon-192.png", "png");
-  Write(r / "w/home/notes.txt", "the user's notes\n");
-  Write(r / "w/home/odd names/a\nline \\ and \x1b[31mred.txt", "odd\n");
+  WriteText(r / "f/reader", reader);
+  WriteText(r / "f/page/index.html", "<!doctype html><title>reader</title>");
+  WriteText(r / "f/page/zintal.wasm", "wasm");
+  WriteText(r / "f/page/icons/icon-192.png", "png");
+  WriteText(r / "w/home/notes.txt", "the user's notes\n");
+  WriteText(r / "w/home/odd names/a\nline \\ and \x1b[31mred.txt", "odd\n");
   fs::create_directory_symlink("home", r / "w/home-link");
-  Write(r / "w/home/.profile", "export EDITOR=vi\n");
+  WriteText(r / "w/home/.profile", "export EDITOR=vi\n");
   const std::string R = (r / "f/reader").string(), P = (r / "f/page").string();
   const auto w = [&](const char* key) { return (r / "w" / key).string(); };
   int failed = 0;

@@ -26,13 +26,10 @@ using testing_support::Quiet;
 using testing_support::ScreenLine;
 using testing_support::Slurp;
 using testing_support::TempDir;
+using testing_support::WriteText;
 using testing_support::Zintool;
 
 const fs::path kSource = ZINTAL_SOURCE_DIR;
-
-void Write(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
 
 // `zintool new` into dir/mine, with these extra arguments.
 fs::path NewFolder(const TempDir& dir, std::vector<std::string> extra = {}) {
@@ -59,7 +56,7 @@ IssueData Pack(const TempDir& dir, const fs::path& folder,
 TEST(OwnIssue, ATabPacksToSpacesAndTheReaderShowsEveryLetter) {
   TempDir dir;
   const fs::path folder = NewFolder(dir);
-  Write(folder / "articles/01.txt", "TITLE\n\tIndented with a tab here.\nab\tcd\t!\n");
+  WriteText(folder / "articles/01.txt", "TITLE\n\tIndented with a tab here.\nab\tcd\t!\n");
   testing_support::ToolRun run{};
   const IssueData issue = Pack(dir, folder, &run);
   // Said once for the file, at the first line with a tab.
@@ -78,10 +75,10 @@ TEST(OwnIssue, ATabPacksToSpacesAndTheReaderShowsEveryLetter) {
 TEST(OwnIssue, OtherControlBytesAreErrorsAndContainersKeepThemAsPictures) {
   TempDir dir;
   const fs::path folder = NewFolder(dir);
-  Write(folder / "articles/02.txt",
-        "TITLE\nBad\x01"
-        "byte and \x1B"
-        "escape\n");
+  WriteText(folder / "articles/02.txt",
+            "TITLE\nBad\x01"
+            "byte and \x1B"
+            "escape\n");
   const auto refused = Zintool({"pack", folder.string(), "-o", (dir.Path() / "x.exe").string(),
                                 "--reader", testing_support::MakeReader(dir).string()});
   EXPECT_EQ(refused.code, 1);
@@ -91,9 +88,9 @@ TEST(OwnIssue, OtherControlBytesAreErrorsAndContainersKeepThemAsPictures) {
   }
   EXPECT_FALSE(fs::exists(dir.Path() / "x.exe"));
   // Written as control pictures (what extract writes for such bytes), they pack as the bytes.
-  Write(folder / "articles/02.txt",
-        "TITLE\nBad\xE2\x90\x81"
-        "byte\n");
+  WriteText(folder / "articles/02.txt",
+            "TITLE\nBad\xE2\x90\x81"
+            "byte\n");
   const IssueData issue = Pack(dir, folder);
   EXPECT_NE(issue.blocks[2].find("\x01"
                                  "byte"),
@@ -229,7 +226,7 @@ TEST(OwnIssue, CheckSaysWhereASlotRunsOutAndWhatEachUses) {
   const fs::path folder = NewFolder(dir);
   std::string text = "TITLE\n";
   for (int n = 0; n < 30; ++n) text += "A line of twenty-two.\n";  // 23 bytes each with CR LF
-  Write(folder / "articles/02.txt", text);                         // 7 + 690 bytes in a slot of 298
+  WriteText(folder / "articles/02.txt", text);                     // 7 + 690 bytes in a slot of 298
   const auto run = Zintool({"check", folder.string()});
   EXPECT_EQ(run.code, 1);
   // 7 + 12 x 23 = 283 bytes fit; the 13th line (line 14) is where the slot runs out.
@@ -293,7 +290,7 @@ TEST(OwnIssue, GraftOfANonIssueSaysSoFirstAndCountsTheWarnings) {
   const fs::path junk = dir.Path() / "junk.bin";
   std::string bytes(200000, '\0');
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 7919) % 251 + 1);
-  Write(junk, bytes);
+  WriteText(junk, bytes);
   const auto run = Zintool({"graft", junk.string(), "-o", (dir.Path() / "out.exe").string()});
   EXPECT_EQ(run.code, 1);
   EXPECT_EQ(run.err.rfind("zintool: " + (dir.Path() / "out.exe").string() + ": not written: " +
@@ -310,7 +307,7 @@ TEST(OwnIssue, GraftOfANonIssueSaysSoFirstAndCountsTheWarnings) {
 TEST(OwnIssue, TheReaderSaysWhyItsFileEndedIt) {
   TempDir dir;
   const fs::path small = dir.Path() / "passwd";
-  Write(small, std::string(2000, 'x'));
+  WriteText(small, std::string(2000, 'x'));
   frontend::IssueSearch search;
   search.issue = small;
   search.found = true;

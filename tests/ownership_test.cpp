@@ -22,11 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::Slurp;
 using testing_support::TempDir;
+using testing_support::WriteText;
 using testing_support::Zintool;
-
-void Write(const fs::path& path, const std::string& text) {
-  testing_support::WriteText(path, text);
-}
 
 // Every file and link under `root` with its bytes (a link by where it leads), and every folder.
 std::map<std::string, std::string> Snapshot(const fs::path& root) {
@@ -51,8 +48,8 @@ class Ownership : public testing::Test {
   void SetUp() override {
     d = dir.Path();
     reader = testing_support::MakeReader(dir).string();
-    Write(d / "page/index.html", "<!doctype html><title>reader</title>");
-    Write(d / "page/zintal.wasm", "wasm");
+    WriteText(d / "page/index.html", "<!doctype html><title>reader</title>");
+    WriteText(d / "page/zintal.wasm", "wasm");
     ASSERT_EQ(Zintool({"new", (d / "plain").string()}).code, 0);
     ASSERT_EQ(
         Zintool({"pack", (d / "plain").string(), "-o", (d / "a.exe").string(), "--reader", reader})
@@ -67,16 +64,16 @@ class Ownership : public testing::Test {
 TEST_F(Ownership, RefusedOutputsLeaveTheUsersBytes) {
   // An author's folder from new, edited, under version control.
   ASSERT_EQ(Zintool({"new", (d / "mine").string()}).code, 0);
-  Write(d / "mine/articles/01.txt", "My own first article.\n");
-  Write(d / "mine/.git/HEAD", "ref: refs/heads/main\n");
+  WriteText(d / "mine/articles/01.txt", "My own first article.\n");
+  WriteText(d / "mine/.git/HEAD", "ref: refs/heads/main\n");
   // A source folder with many entries listed before its picture.
   ASSERT_EQ(Zintool({"new", (d / "big").string()}).code, 0);
-  for (int i = 0; i < 3000; ++i) Write(d / "big/aa" / std::to_string(i), "");
+  for (int i = 0; i < 3000; ++i) WriteText(d / "big/aa" / std::to_string(i), "");
   // A folder zintool wrote that holds $HOME; an empty read-only folder.
   ASSERT_EQ(Zintool({"new", (d / "holder").string()}).code, 0);
   fs::create_directories(d / "ro");
   fs::permissions(d / "ro", fs::perms(0555));
-  Write(d / "stdout.txt", "the user's log\n");
+  WriteText(d / "stdout.txt", "the user's log\n");
   const int log = ::open((d / "stdout.txt").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
   ASSERT_GE(log, 0);
   const std::string viaProc = "/proc/self/fd/" + std::to_string(log);
@@ -152,7 +149,7 @@ TEST_F(Ownership, LookalikeNamesAndEscapesAreTheUsers) {
   const std::vector<fs::path> lookalikes = {d / ".a.exe.backup", d / ".o.png.backup",
                                             d / ".shelf.backup/notes.txt", d / ".a.exe.lock.old",
                                             d / ".shelf.Ab12Cd/x"};
-  for (const fs::path& path : lookalikes) Write(path, "mine");
+  for (const fs::path& path : lookalikes) WriteText(path, "mine");
   EXPECT_EQ(
       Zintool({"pack", (d / "plain").string(), "-o", (d / "a.exe").string(), "--reader", reader})
           .code,
@@ -192,7 +189,7 @@ TEST_F(Ownership, TheTargetIsCheckedAgainAtTheSwap) {
     files::StagedFolder staged(d / "site", files::FolderKind::kSite, true);
     staged.Write("index.html", std::string("new"));
     fs::rename(d / "site", d / "moved");
-    Write(d / "site/letter.txt", "the user's new folder");
+    WriteText(d / "site/letter.txt", "the user's new folder");
     EXPECT_THROW(staged.Commit(), files::FileError);
   }
   EXPECT_EQ(Slurp(d / "site/letter.txt"), "the user's new folder");
@@ -200,14 +197,14 @@ TEST_F(Ownership, TheTargetIsCheckedAgainAtTheSwap) {
   {
     files::StagedFolder staged(d / "fresh", files::FolderKind::kSite, false);
     staged.Write("index.html", std::string("new"));
-    Write(d / "fresh/letter.txt", "made meanwhile");
+    WriteText(d / "fresh/letter.txt", "made meanwhile");
     EXPECT_THROW(staged.Commit(), files::FileError);
   }
   EXPECT_EQ(Slurp(d / "fresh/letter.txt"), "made meanwhile");
   {
-    Write(d / "out.bin", "old output");
+    WriteText(d / "out.bin", "old output");
     files::FileOutput output(d / "out.bin");
-    Write(d / "other.bin", "the user's file");
+    WriteText(d / "other.bin", "the user's file");
     fs::rename(d / "other.bin", d / "out.bin");
     const std::string bytes = "new";
     EXPECT_THROW(output.Write({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}),
@@ -217,7 +214,7 @@ TEST_F(Ownership, TheTargetIsCheckedAgainAtTheSwap) {
   // A file the tool wrote in its folder and then changed by the user, during the run: the same.
   {
     files::StagedFolder staged(d / "moved", files::FolderKind::kSite, true);
-    Write(d / "moved/index.html", "edited while the run worked");
+    WriteText(d / "moved/index.html", "edited while the run worked");
     EXPECT_THROW(staged.Commit(), files::FileError);
   }
   EXPECT_EQ(Slurp(d / "moved/index.html"), "edited while the run worked");
@@ -256,7 +253,7 @@ TEST_F(Ownership, PreviewWritesAFolderOfItsOwn) {
   for (const std::string& name : names) listed += name + "\n";
   EXPECT_EQ(listed, again.out);
   EXPECT_EQ(listed.find("frame90"), std::string::npos);
-  Write(d / "mine/photo.png", "the user's photo");
+  WriteText(d / "mine/photo.png", "the user's photo");
   const auto refused = Zintool({"preview", a, "-s", "Esc", "-o", (d / "mine").string()});
   EXPECT_EQ(refused.code, 1);
   EXPECT_NE(refused.err.find("zintool did not write it"), std::string::npos) << refused.err;

@@ -20,19 +20,16 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::Slurp;
 using testing_support::TempDir;
+using testing_support::WriteText;
 using testing_support::Zintool;
-
-void Write(const fs::path& path, const std::string& text) {
-  testing_support::WriteText(path, text);
-}
 
 // The reader page as scripts/web.sh leaves it, in small: the built-in issue's data is not copied.
 fs::path MakePage(const TempDir& dir) {
   const fs::path page = dir.Path() / "page";
-  Write(page / "index.html", "<!doctype html><title>reader</title>");
-  Write(page / "zintal.wasm", "wasm");
-  Write(page / "icons/icon-192.png", "png");
-  Write(page / "zintal01.dat", "issue");
+  WriteText(page / "index.html", "<!doctype html><title>reader</title>");
+  WriteText(page / "zintal.wasm", "wasm");
+  WriteText(page / "icons/icon-192.png", "png");
+  WriteText(page / "zintal01.dat", "issue");
   return page;
 }
 
@@ -118,11 +115,11 @@ TEST(Site, RefusesBadInputsAndTargetsWithoutWriting) {
   const std::string page = MakePage(dir).string();
   const std::string issue = MakeIssue(dir, "zintal01.exe").string();
   const fs::path notes = dir.Path() / "notes.txt";
-  Write(notes, "not an issue\n");
+  WriteText(notes, "not an issue\n");
   const fs::path theirs = dir.Path() / "theirs", ours = dir.Path() / "ours";
-  Write(theirs / "keep.txt", "mine");
+  WriteText(theirs / "keep.txt", "mine");
   ASSERT_EQ(Zintool({"site", ours.string(), issue, "--page", page}).code, 0);
-  Write(dir.Path() / "inside/zintal02.exe", Slurp(issue));
+  WriteText(dir.Path() / "inside/zintal02.exe", Slurp(issue));
   struct Case {
     const char* what;
     std::vector<std::string> args;
@@ -269,7 +266,7 @@ TEST(Site, ReadsInputsAsTheOtherCommandsDo) {
   // issue.
   const fs::path source = dir.Path() / "source";
   ASSERT_EQ(Zintool({"new", source.string()}).code, 0);
-  Write(dir.Path() / "secret.txt", "the key\n");
+  WriteText(dir.Path() / "secret.txt", "the key\n");
   fs::remove(source / "articles/02.txt");
   fs::create_symlink(dir.Path() / "secret.txt", source / "articles/02.txt");
   run = Zintool({"site", (dir.Path() / "linked").string(), source.string(), "--page", page});
@@ -283,7 +280,7 @@ TEST(Site, ReadsInputsAsTheOtherCommandsDo) {
 
   // A name with an escape sequence in it reaches the terminal as text.
   const fs::path red = dir.Path() / "\x1b[31mred.exe";
-  Write(red, "not an issue");
+  WriteText(red, "not an issue");
   run = Zintool({"site", (dir.Path() / "red").string(), red.string(), "--page", page});
   EXPECT_EQ(run.code, 1);
   EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
@@ -386,8 +383,8 @@ TEST(Site, UpdatesGiveAFreshBuildsBytes) {
     ASSERT_NE(mark.find(listed + " " + text), std::string::npos);
     mark.replace(mark.find(listed), listed.size(),
                  files::ContentHash(after) + " " + std::to_string(after.size()));
-    Write(shelf / text, after);
-    Write(shelf / ".zintool", mark);
+    WriteText(shelf / text, after);
+    WriteText(shelf / ".zintool", mark);
   };
   const std::vector<std::string> retitled = {"--title", "Other <Shelf>", "--lang", "de"};
   struct Step {
@@ -444,7 +441,7 @@ TEST(Site, UpdatesGiveAFreshBuildsBytes) {
   EXPECT_EQ(Differing(alone, four), std::vector<std::string>());
 
   // A shelf someone edited is theirs: refused, naming the file, and left as it is.
-  Write(shelf / "shelf.css", "body { color: red }\n");
+  WriteText(shelf / "shelf.css", "body { color: red }\n");
   const auto refused = build(shelf, {one}, {"--update"});
   EXPECT_EQ(refused.code, 1);
   EXPECT_NE(refused.err.find("shelf.css was changed"), std::string::npos) << refused.err;
