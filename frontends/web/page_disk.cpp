@@ -14,20 +14,14 @@ namespace {
 
 using Bytes = std::shared_ptr<const std::vector<uint8_t>>;
 
-std::map<std::string, Bytes>& Files() {
-  static std::map<std::string, Bytes> files;
-  return files;
-}
-
+// The files handed over, by path.
+std::map<std::string, Bytes> handed;
 // Open files by descriptor: the slot's index. An empty slot is free.
-std::vector<Bytes>& Open() {
-  static std::vector<Bytes> open;
-  return open;
-}
+std::vector<Bytes> openFiles;
 
 const std::vector<uint8_t>* Opened(int fd) {
-  if (fd < 0 || static_cast<size_t>(fd) >= Open().size() || !Open()[fd]) return nullptr;
-  return Open()[fd].get();
+  if (fd < 0 || static_cast<size_t>(fd) >= openFiles.size() || !openFiles[fd]) return nullptr;
+  return openFiles[fd].get();
 }
 
 }  // namespace
@@ -35,7 +29,7 @@ const std::vector<uint8_t>* Opened(int fd) {
 namespace frontend::page {
 
 void PutFile(const std::string& path, std::vector<uint8_t> bytes) {
-  Files()[path] = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+  handed[path] = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
 }
 
 }  // namespace frontend::page
@@ -44,16 +38,15 @@ namespace platform::host_disk {
 
 HostFile Open(const char* path) {
   HostFile file;
-  const auto found = Files().find(path);
-  if (found == Files().end()) {
+  const auto found = handed.find(path);
+  if (found == handed.end()) {
     file.error = ENOENT;
     return file;
   }
-  std::vector<Bytes>& open = ::Open();
-  auto slot = std::find(open.begin(), open.end(), nullptr);
-  if (slot == open.end()) slot = open.insert(open.end(), nullptr);
+  auto slot = std::find(openFiles.begin(), openFiles.end(), nullptr);
+  if (slot == openFiles.end()) slot = openFiles.insert(openFiles.end(), nullptr);
   *slot = found->second;
-  file.fd = static_cast<int>(slot - open.begin());
+  file.fd = static_cast<int>(slot - openFiles.begin());
   file.mode = S_IFREG;
   file.size = static_cast<off_t>(found->second->size());
   return file;
@@ -78,7 +71,7 @@ int ReadAt(int fd, uint8_t* destination, uint32_t count, uint64_t offset, uint32
 
 int Close(int fd) {
   if (!Opened(fd)) return EBADF;
-  ::Open()[fd].reset();
+  openFiles[fd].reset();
   return 0;
 }
 
