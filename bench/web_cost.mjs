@@ -93,8 +93,19 @@ async function pageRenderer(page) {
   return renderers[burnt.indexOf(Math.max(...burnt))].pid;
 }
 
+// Waits until `fn` is true in the page, asking it every 100 ms from `after` ms on. Playwright's
+// own waitForFunction would first put its injected script into the page (about 20 ms of the
+// main thread in a trace), on the reader's start-up but after the floor's single frame.
+async function until(page, fn, after = 0) {
+  await new Promise(resolve => setTimeout(resolve, after));
+  for (const end = Date.now() + 30000; !(await page.evaluate(fn));) {
+    if (Date.now() > end) throw new Error(`timed out waiting for ${fn}`);
+    await new Promise(resolve => setTimeout(resolve, 100));
+  }
+}
+
 async function settle(page) {
-  await page.waitForFunction(() => Module.page.waitingFor() > 500, null, {timeout: 30000});
+  await until(page, () => window.Module?.page?.waitingFor() > 500);
 }
 
 const kBrowserUp = 1000;  // ms
@@ -145,7 +156,7 @@ const empty = await serveSite(emptyFolder, {policy: false});
     let page = await browser.newPage();
     await page.waitForTimeout(kBrowserUp);
     await page.goto(server.url);
-    await page.waitForFunction(() => Module.page.firstFrame.lit >= 0, null, {timeout: 30000});
+    await until(page, () => Module.page.firstFrame.lit >= 0, 1000);
     const at = await page.evaluate(() => ({
       ...Module.page.firstFrame,
       html: performance.getEntriesByType('navigation')[0].responseEnd,
@@ -156,7 +167,7 @@ const empty = await serveSite(emptyFolder, {policy: false});
     page = await browser.newPage();
     await page.waitForTimeout(kBrowserUp);
     await page.goto(empty.url);
-    await page.waitForFunction(() => window.firstFrame >= 0, null, {timeout: 30000});
+    await until(page, () => window.firstFrame >= 0, 1000);
     emptyTimes.push(await page.evaluate(() => window.firstFrame));
     await close();
   }
@@ -174,7 +185,7 @@ const empty = await serveSite(emptyFolder, {policy: false});
     await page.goto(url);
     if (url === server.url) await settle(page);
     if (url.endsWith('installable/')) {
-      await page.waitForFunction(() => window.workerState === 'activated', null, {timeout: 30000});
+      await until(page, () => window.workerState === 'activated');
     }
     await page.waitForTimeout(2000);
     const mib = residentMiB(await pageRenderer(page));

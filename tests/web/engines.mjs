@@ -21,7 +21,14 @@ const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
 async function poll(tab, fn, arg, timeout = 20000) {
   const until = Date.now() + timeout;
   for (;;) {
-    const value = await tab.evaluate(fn, arg);
+    let value;
+    try {
+      value = await tab.evaluate(fn, arg);
+    } catch (e) {
+      // WebKitWebDriver now and then fails to read a result back while the page is busy
+      // starting; the next poll asks again.
+      if (!/Could not parse script result/.test(e.message)) throw e;
+    }
     if (value) return value;
     if (Date.now() > until) throw new Error(`timed out waiting for ${fn.toString().slice(0, 120)}`);
     await sleep(50);

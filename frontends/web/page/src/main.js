@@ -16,9 +16,12 @@ sayFailures();
 const $ = id => document.getElementById(id);
 const canvas = $('screen'), stage = $('stage'), view = $('view'), mirror = $('mirror');
 const keys = $('keys'), hint = $('hint');
+const served = location.protocol !== 'file:';
 
-// First what the first frame waits for: the issue, the address it follows and the program
-// (its code compiles while its script loads and the issue downloads); the controls after.
+// First what the first frame waits for: the program's code starts compiling, and the issue
+// downloads meanwhile (only from a served page); then what the program asks of the page, and
+// the controls last.
+const instantiateWasm = served ? loadProgram(showMessage) : null;
 const issue = issues({
   showMessage,
   started: () => place.reset(),
@@ -29,6 +32,10 @@ const issue = issues({
   }),
 });
 const place = followAddress({hint, issueName: issue.issueName});
+if (served) {
+  const asked = issueAsked(hint);
+  issue.fetchIssue(asked || defaultIssue(), asked ? '' : kIssueName);
+}
 const page = {
   now, sleep, awaitInput, waitingFor, nextEvent, firstFrame,
   awaitIssue: issue.awaitIssue,
@@ -44,16 +51,13 @@ const page = {
     if (issue.hasIssue()) $('again').focus();
   },
 };
-const served = location.protocol !== 'file:';
 if (served) {
   window.Module = {
     page,
-    instantiateWasm: loadProgram(showMessage),
+    instantiateWasm,
     printErr: text => console.warn(text),
     onAbort: what => showMessage(`The reader failed: ${what}`),
   };
-  const asked = issueAsked(hint);
-  issue.fetchIssue(asked || defaultIssue(), asked ? '' : kIssueName);
   startProgram();
 } else {
   showMessage('This page must be served by a web server, not opened from disk: run ' +
