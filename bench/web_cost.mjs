@@ -254,13 +254,17 @@ for (const engine of chromiumOnly ? [] : kEngines) {
     browser = await openBrowser(engine);
     const times = [], litTimes = [], floorTimes = [];
     for (let run = 0; run < 5; ++run) {
+      // Asked only once the page has had a second to itself, as above: a driver's script run in
+      // the page every 50 ms from its start would land on the page's own.
       let tab = await browser.newTab(server.url);
+      await new Promise(resolve => setTimeout(resolve, 1000));
       await tab.waitFor(() => window.Module?.page?.firstFrame.lit >= 0, null, 30000);
       const {any, lit} = await tab.evaluate(() => Module.page.firstFrame);
       times.push(any);
       litTimes.push(lit);
       await tab.close();
       tab = await browser.newTab(empty.url);
+      await new Promise(resolve => setTimeout(resolve, 1000));
       await tab.waitFor(() => window.firstFrame >= 0, null, 30000);
       floorTimes.push(await tab.evaluate(() => window.firstFrame));
       await tab.close();
