@@ -18,8 +18,8 @@ const {serveSite} = await import(path.join(here, '../tests/web/server.mjs'));
 const args = process.argv.slice(2);
 const shelfAt = args.indexOf('--shelf');
 const shelf = shelfAt >= 0 ? path.resolve(args[shelfAt + 1]) : null;
-const site = path.resolve(args.find((a, i) => !a.startsWith('--') && i !== shelfAt + 1) ||
-                          path.join(here, '../build-web/site'));
+const siteArg = args.find((a, i) => !a.startsWith('--') && (shelfAt < 0 || i !== shelfAt + 1));
+const site = path.resolve(siteArg || path.join(here, '../build-web/site'));
 const kVersion = '12.2.3';
 const tool = path.join(process.env.XDG_CACHE_HOME || path.join(homedir(), '.cache'),
                        'zintal-lighthouse');
@@ -47,6 +47,8 @@ async function audit(url, desktop) {
   const out = readFileSync(output, 'utf8');
   rmSync(path.dirname(output), {recursive: true, force: true});
   const report = JSON.parse(out);
+  // A page Lighthouse could not load has no scores: say why rather than print zeros.
+  if (report.runtimeError) throw new Error(`${url}: ${report.runtimeError.message}`);
   const failed = Object.values(report.audits)
       .filter(a => a.score !== null && a.score < 1 && a.scoreDisplayMode === 'binary')
       .map(a => a.id);

@@ -32,8 +32,9 @@ export async function sleep(ms) {
 // When the page got going, for measuring: the program ready for an issue, the first issue's
 // bytes in hand, the first frame shown and the first with anything lit.
 export const firstFrame = {ready: -1, issue: -1, any: -1, lit: -1};
-let frameShown;
+let frameShown, litShown;
 export const shown = new Promise(resolve => frameShown = resolve);
+export const firstLit = new Promise(resolve => litShown = resolve);
 
 // Rows first..first+count-1 of the screen, RGBA.
 export function presenter(canvas) {
@@ -44,6 +45,9 @@ export function presenter(canvas) {
       firstFrame.any = performance.now();
       frameShown();
     }
-    if (lit && firstFrame.lit < 0) firstFrame.lit = performance.now();
+    if (lit && firstFrame.lit < 0) {
+      firstFrame.lit = performance.now();
+      litShown();
+    }
   };
 }

@@ -47,5 +47,8 @@ export function layOut({stage, view, canvas, mirror, keys}) {
   }
   new ResizeObserver(fit).observe(stage);
   window.addEventListener('resize', fit);
+  // The toolbar's arrival (the page's classes change) shrinks the stage as the stage is first
+  // shown: laid out at once, before that rendering, so the screen appears where it stays.
+  new MutationObserver(fit).observe(document.documentElement, {attributeFilter: ['class']});
   return fit;
 }

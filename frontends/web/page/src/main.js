@@ -1,7 +1,7 @@
 // The page around the reader: the wiring of its parts. The program's side is
 // frontends/web/page_host.cpp; it calls Module.page.
 import {followAddress, issueAsked, setAddress} from './address.js';
-import {firstFrame, now, presenter, shown, sleep} from './clock.js';
+import {firstFrame, firstLit, now, presenter, shown, sleep} from './clock.js';
 import {awaitInput, listenToKeys, nextEvent, waitingFor} from './input.js';
 import {kIssueName} from './constants.js';
 import {defaultIssue, issues} from './issue.js';
@@ -71,11 +71,12 @@ const showKeys = listenToToolbar({canvas, mirror, keys, hint, fit, openFile: iss
                                   again: issue.again});
 listenToPointer({canvas, stage, view, where: place.where, touched: showKeys});
 // The toolbar and the service worker come once the first frame is out (the toolbar once it is
-// on the screen), so neither delays that frame; an issue that does not open must not keep the
-// page from working offline.
+// on the screen, or with the first lit frame if that comes sooner), so neither delays that
+// frame; an issue that does not open must not keep the page from working offline.
 const kNoFrameMs = 3000;
 const framed = Promise.race([shown, new Promise(resolve => setTimeout(resolve, kNoFrameMs))]);
 framed.then(() => requestAnimationFrame(() => setTimeout(showToolbar)));
+firstLit.then(showToolbar);
 if (served) {
   const loaded = new Promise(resolve => window.addEventListener('load', resolve));
   Promise.all([loaded, framed]).then(startServiceWorker);

@@ -11,8 +11,10 @@ export function showMessage(text, offerAgain = false) {
 
 // The toolbar comes after the reader's first frame: the first text a page lays out costs the
 // browser its fonts' set-up (tens of milliseconds), which would otherwise come before that
-// frame. The frame is black, on the page's black, so the screen's move as the toolbar takes
-// its room is not seen. Anything said over the screen brings the toolbar at once.
+// frame. Until then the stage is not shown either (reader.css): the screen's first frames are
+// black, on the page's black, and it appears with the toolbar already in place, so nothing on
+// the page moves as the toolbar takes its room. The first lit frame brings the toolbar in the
+// same rendering, whatever else has not happened yet; so does anything said over the screen.
 export function showToolbar() {
   document.documentElement.classList.remove('starting');
 }
