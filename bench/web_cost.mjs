@@ -26,7 +26,7 @@ import {fileURLToPath} from 'node:url';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const {launch} = await import(path.join(here, '../tests/web/browser.mjs'));
 const {serveSite} = await import(path.join(here, '../tests/web/server.mjs'));
-const {kEngines, openBrowser} = await import(path.join(here, '../tests/web/engines.mjs'));
+const {kEngines, openBrowser, poll, sleep} = await import(path.join(here, '../tests/web/engines.mjs'));
 const args = process.argv.slice(2);
 const chromiumOnly = args.includes('--chromium-only');
 const site = path.resolve(args.find(a => !a.startsWith('--')) || path.join(here, '../build-web/site'));
@@ -93,19 +93,16 @@ async function pageRenderer(page) {
   return renderers[burnt.indexOf(Math.max(...burnt))].pid;
 }
 
-// Waits until `fn` is true in the page, asking it every 100 ms from `after` ms on. Playwright's
-// own waitForFunction would first put its injected script into the page (about 20 ms of the
-// main thread in a trace), on the reader's start-up but after the floor's single frame.
-async function until(page, fn, after = 0) {
-  await new Promise(resolve => setTimeout(resolve, after));
-  for (const end = Date.now() + 30000; !(await page.evaluate(fn));) {
-    if (Date.now() > end) throw new Error(`timed out waiting for ${fn}`);
-    await new Promise(resolve => setTimeout(resolve, 100));
-  }
-}
+// The page is waited for by asking it (engines.mjs's poll), never with Playwright's
+// waitForFunction, which first puts its injected script into the page (about 20 ms of the main
+// thread in a trace): on the reader's start-up, but after the floor's single frame. A page
+// being timed is asked only once it has had kPageAlone to itself: a driver's script run in it
+// every 50 ms from its start would land on the page's own.
+const kPageAlone = 1000;  // ms
+const kTimeout = 30000;  // ms
 
 async function settle(page) {
-  await until(page, () => window.Module?.page?.waitingFor() > 500);
+  await poll(page, () => window.Module?.page?.waitingFor() > 500, null, kTimeout);
 }
 
 const kBrowserUp = 1000;  // ms
@@ -144,7 +141,8 @@ const empty = await serveSite(emptyFolder, {policy: false});
 // Navigation to the intro's first frame, and to the empty canvas page's frame, in turn, median
 // of seven fresh browsers each. Each browser is given a second to come up before it navigates:
 // its own start (the GPU and network processes, the first tab) would otherwise land on the
-// page's load, on either page alike, and on two cores that spread the floor alone over 55-290 ms. The first frame is the first the page puts on its canvas (black:
+// page's load, on either page alike, and on two cores that spread the floor alone over
+// 55-290 ms. The first frame is the first the page puts on its canvas (black:
 // the intro fades in from black, as the floor's frame is black); the first lit one, a few
 // frames into that fade, comes beside it, with the steps before the first frame: the page's
 // HTML in hand, the program ready for an issue, the issue's bytes in hand.
@@ -156,7 +154,8 @@ const empty = await serveSite(emptyFolder, {policy: false});
     let page = await browser.newPage();
     await page.waitForTimeout(kBrowserUp);
     await page.goto(server.url);
-    await until(page, () => Module.page.firstFrame.lit >= 0, 1000);
+    await sleep(kPageAlone);
+    await poll(page, () => Module.page.firstFrame.lit >= 0, null, kTimeout);
     const at = await page.evaluate(() => ({
       ...Module.page.firstFrame,
       html: performance.getEntriesByType('navigation')[0].responseEnd,
@@ -167,7 +166,8 @@ const empty = await serveSite(emptyFolder, {policy: false});
     page = await browser.newPage();
     await page.waitForTimeout(kBrowserUp);
     await page.goto(empty.url);
-    await until(page, () => window.firstFrame >= 0, 1000);
+    await sleep(kPageAlone);
+    await poll(page, () => window.firstFrame >= 0, null, kTimeout);
     emptyTimes.push(await page.evaluate(() => window.firstFrame));
     await close();
   }
@@ -185,7 +185,7 @@ const empty = await serveSite(emptyFolder, {policy: false});
     await page.goto(url);
     if (url === server.url) await settle(page);
     if (url.endsWith('installable/')) {
-      await until(page, () => window.workerState === 'activated');
+      await poll(page, () => window.workerState === 'activated', null, kTimeout);
     }
     await page.waitForTimeout(2000);
     const mib = residentMiB(await pageRenderer(page));
@@ -213,7 +213,7 @@ const empty = await serveSite(emptyFolder, {policy: false});
   const before = all.map(p => cpuTicks(p.pid));
   const rendererBefore = cpuTicks(renderer);
   const start = performance.now();
-  await new Promise(resolve => setTimeout(resolve, 10000));
+  await sleep(10000);
   const seconds = (performance.now() - start) / 1000;
   results.rendererCpu = 100 * (cpuTicks(renderer) - rendererBefore) / kTicksPerSecond / seconds;
   results.browserCpu = 100 * all.reduce((sum, p, i) => sum + cpuTicks(p.pid) - before[i], 0) /
@@ -254,18 +254,16 @@ for (const engine of chromiumOnly ? [] : kEngines) {
     browser = await openBrowser(engine);
     const times = [], litTimes = [], floorTimes = [];
     for (let run = 0; run < 5; ++run) {
-      // Asked only once the page has had a second to itself, as above: a driver's script run in
-      // the page every 50 ms from its start would land on the page's own.
       let tab = await browser.newTab(server.url);
-      await new Promise(resolve => setTimeout(resolve, 1000));
-      await tab.waitFor(() => window.Module?.page?.firstFrame.lit >= 0, null, 30000);
+      await sleep(kPageAlone);
+      await tab.waitFor(() => window.Module?.page?.firstFrame.lit >= 0, null, kTimeout);
       const {any, lit} = await tab.evaluate(() => Module.page.firstFrame);
       times.push(any);
       litTimes.push(lit);
       await tab.close();
       tab = await browser.newTab(empty.url);
-      await new Promise(resolve => setTimeout(resolve, 1000));
-      await tab.waitFor(() => window.firstFrame >= 0, null, 30000);
+      await sleep(kPageAlone);
+      await tab.waitFor(() => window.firstFrame >= 0, null, kTimeout);
       floorTimes.push(await tab.evaluate(() => window.firstFrame));
       await tab.close();
     }
@@ -273,19 +271,19 @@ for (const engine of chromiumOnly ? [] : kEngines) {
     // (the one that burns CPU while the page runs a 400 ms busy loop) and of all the browser's
     // processes; then of all of them with an empty page, for the browser's own share.
     const cpuOver10s = async pageProcess => {
-      await new Promise(resolve => setTimeout(resolve, 1000));
+      await sleep(1000);
       const all = chromiumProcesses(true);
       const before = all.map(p => cpuTicks(p.pid));
       const pageBefore = cpuTicks(pageProcess);
       const start = performance.now();
-      await new Promise(resolve => setTimeout(resolve, 10000));
+      await sleep(10000);
       const seconds = (performance.now() - start) / 1000;
       const share = ticks => 100 * ticks / kTicksPerSecond / seconds;
       return {all: share(all.reduce((sum, p, i) => sum + cpuTicks(p.pid) - before[i], 0)),
               page: share(cpuTicks(pageProcess) - pageBefore)};
     };
     const tab = await browser.newTab(server.url);
-    await tab.waitFor(() => window.Module?.page?.waitingFor() > 1500, null, 30000);
+    await tab.waitFor(() => window.Module?.page?.waitingFor() > 1500, null, kTimeout);
     const processes = chromiumProcesses(true);
     const busyBefore = processes.map(p => cpuTicks(p.pid));
     await tab.evaluate(() => {
@@ -294,7 +292,7 @@ for (const engine of chromiumOnly ? [] : kEngines) {
     });
     const burnt = processes.map((p, i) => cpuTicks(p.pid) - busyBefore[i]);
     const pageProcess = processes[burnt.indexOf(Math.max(...burnt))].pid;
-    await tab.waitFor(() => window.Module?.page?.waitingFor() > 1500, null, 30000);
+    await tab.waitFor(() => window.Module?.page?.waitingFor() > 1500, null, kTimeout);
     const cpu = await cpuOver10s(pageProcess);
     await tab.goto('about:blank');
     const emptyCpu = (await cpuOver10s(pageProcess)).all;

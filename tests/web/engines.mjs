@@ -15,10 +15,10 @@ export const kWebKitDriver = process.env.ZINTAL_WEBKIT_DRIVER || '/usr/bin/WebKi
 export const kMiniBrowser = process.env.ZINTAL_MINIBROWSER ||
                             '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 
-const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
+export const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
 
-// Polls `fn(arg)` in the page until it is truthy.
-async function poll(tab, fn, arg, timeout = 20000) {
+// Polls `fn(arg)` in the page (a tab, or a Playwright page) until it is truthy.
+export async function poll(tab, fn, arg, timeout = 20000) {
   const until = Date.now() + timeout;
   for (;;) {
     let value;
