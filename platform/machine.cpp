@@ -1,5 +1,6 @@
 #include "platform/machine.h"
 
+#include <bit>
 #include <cassert>
 #include <vector>
 
@@ -176,8 +177,9 @@ uint8_t Machine::Peek(uint16_t segment, uint16_t offset) {
 
 void Machine::WriteDisplay(uint16_t offset, uint8_t value) {
   const uint8_t mask = sequencer_.mapMask;
-  if (mask == 0x01) {  // text: plane 0 only
-    memory_.planes[0][offset] = value;
+  // The sequencer keeps the mask to the four planes' bits.
+  if (std::has_single_bit(mask)) {  // one plane: text, or a picture written plane by plane
+    memory_.planes[std::countr_zero(mask)][offset] = value;
   } else {
     for (int k = 0; k < 4; ++k) {
       if (mask & (1 << k)) memory_.planes[k][offset] = value;
