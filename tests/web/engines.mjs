@@ -105,6 +105,9 @@ async function firefoxBrowser() {
   };
 }
 
+// A MiniBrowser that never comes up leaves the driver's new session waiting for ever.
+const kSessionStartMs = 60000;
+
 const kSeleniumKeys = {ArrowDown: '\uE015', ArrowUp: '\uE013', ArrowLeft: '\uE012',
                        ArrowRight: '\uE014', Enter: '\uE007', Escape: '\uE00C', Tab: '\uE004'};
 
@@ -136,10 +139,16 @@ async function webkitBrowser() {
   const sessions = [];
   return {
     async newTab(url, options = {}) {
-      const driver = await new Builder().usingServer(server).withCapabilities({
-        browserName: 'MiniBrowser',
-        'webkitgtk:browserOptions': {binary: kMiniBrowser, args: ['--automation']},
-      }).build();
+      let timer;
+      const driver = await Promise.race([
+        new Builder().usingServer(server).withCapabilities({
+          browserName: 'MiniBrowser',
+          'webkitgtk:browserOptions': {binary: kMiniBrowser, args: ['--automation']},
+        }).build(),
+        new Promise((resolve, reject) => timer = setTimeout(
+            () => reject(new Error(`MiniBrowser did not start within ${kSessionStartMs} ms`)),
+            kSessionStartMs)),
+      ]).finally(() => clearTimeout(timer));
       sessions.push(driver);
       if (options.viewport) {
         // The window's size such that the viewport has the size asked for.
