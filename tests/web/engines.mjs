@@ -17,6 +17,16 @@ export const kMiniBrowser = process.env.ZINTAL_MINIBROWSER ||
 
 export const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
 
+// A browser or driver that stops answering: `promise` given `seconds`, then a Hung error.
+export class Hung extends Error {}
+export function inTime(promise, seconds, message = `no answer within ${seconds} s`) {
+  let timer;
+  const limit = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Hung(message)), seconds * 1000);
+  });
+  return Promise.race([promise, limit]).finally(() => clearTimeout(timer));
+}
+
 // Polls `fn(arg)` in the page (a tab, or a Playwright page) until it is truthy.
 export async function poll(tab, fn, arg, timeout = 20000) {
   const until = Date.now() + timeout;
@@ -106,7 +116,7 @@ async function firefoxBrowser() {
 }
 
 // A MiniBrowser that never comes up leaves the driver's new session waiting for ever.
-const kSessionStartMs = 60000;
+const kSessionStartSeconds = 60;
 
 const kSeleniumKeys = {ArrowDown: '\uE015', ArrowUp: '\uE013', ArrowLeft: '\uE012',
                        ArrowRight: '\uE014', Enter: '\uE007', Escape: '\uE00C', Tab: '\uE004'};
@@ -139,16 +149,11 @@ async function webkitBrowser() {
   const sessions = [];
   return {
     async newTab(url, options = {}) {
-      let timer;
-      const driver = await Promise.race([
-        new Builder().usingServer(server).withCapabilities({
-          browserName: 'MiniBrowser',
-          'webkitgtk:browserOptions': {binary: kMiniBrowser, args: ['--automation']},
-        }).build(),
-        new Promise((resolve, reject) => timer = setTimeout(
-            () => reject(new Error(`MiniBrowser did not start within ${kSessionStartMs} ms`)),
-            kSessionStartMs)),
-      ]).finally(() => clearTimeout(timer));
+      const driver = await inTime(new Builder().usingServer(server).withCapabilities({
+        browserName: 'MiniBrowser',
+        'webkitgtk:browserOptions': {binary: kMiniBrowser, args: ['--automation']},
+      }).build(), kSessionStartSeconds,
+          `MiniBrowser did not start within ${kSessionStartSeconds} s`);
       sessions.push(driver);
       if (options.viewport) {
         // The window's size such that the viewport has the size asked for.

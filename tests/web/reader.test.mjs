@@ -13,7 +13,7 @@ import path from 'node:path';
 import {fileURLToPath, pathToFileURL} from 'node:url';
 import {PNG} from 'pngjs';
 
-import {openBrowser} from './engines.mjs';
+import {Hung, inTime as inTimeFor, openBrowser} from './engines.mjs';
 import {kPolicy, serveSite} from './server.mjs';
 
 const kSource = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -628,15 +628,7 @@ const scratch = mkdtempSync(path.join(tmpdir(), 'zintal-web-'));
 // A case whose browser stops answering (a driver's command that never returns) is run once
 // more in a fresh browser, and fails if that one hangs too.
 const kCaseSeconds = 120;
-class Hung extends Error {}
-function inTime(promise) {
-  let timer;
-  const limit = new Promise((_, reject) => {
-    timer = setTimeout(() => reject(new Hung(`no answer within ${kCaseSeconds} s`)),
-                       kCaseSeconds * 1000);
-  });
-  return Promise.race([promise, limit]).finally(() => clearTimeout(timer));
-}
+const inTime = promise => inTimeFor(promise, kCaseSeconds);
 let browser = await openBrowser(engine);
 async function freshBrowser() {
   if (browser.kill) browser.kill();
