@@ -101,6 +101,12 @@ async function pageRenderer(page) {
 const kPageAlone = 1000;  // ms
 const kTimeout = 30000;  // ms
 
+// A page being timed (a Playwright page or an engine's tab), asked only after kPageAlone.
+async function whenAlone(page, fn) {
+  await sleep(kPageAlone);
+  await poll(page, fn, null, kTimeout);
+}
+
 async function settle(page) {
   await poll(page, () => window.Module?.page?.waitingFor() > 500, null, kTimeout);
 }
@@ -154,8 +160,7 @@ const empty = await serveSite(emptyFolder, {policy: false});
     let page = await browser.newPage();
     await page.waitForTimeout(kBrowserUp);
     await page.goto(server.url);
-    await sleep(kPageAlone);
-    await poll(page, () => Module.page.firstFrame.lit >= 0, null, kTimeout);
+    await whenAlone(page, () => Module.page.firstFrame.lit >= 0);
     const at = await page.evaluate(() => ({
       ...Module.page.firstFrame,
       html: performance.getEntriesByType('navigation')[0].responseEnd,
@@ -166,8 +171,7 @@ const empty = await serveSite(emptyFolder, {policy: false});
     page = await browser.newPage();
     await page.waitForTimeout(kBrowserUp);
     await page.goto(empty.url);
-    await sleep(kPageAlone);
-    await poll(page, () => window.firstFrame >= 0, null, kTimeout);
+    await whenAlone(page, () => window.firstFrame >= 0);
     emptyTimes.push(await page.evaluate(() => window.firstFrame));
     await close();
   }
@@ -255,15 +259,13 @@ for (const engine of chromiumOnly ? [] : kEngines) {
     const times = [], litTimes = [], floorTimes = [];
     for (let run = 0; run < 5; ++run) {
       let tab = await browser.newTab(server.url);
-      await sleep(kPageAlone);
-      await tab.waitFor(() => window.Module?.page?.firstFrame.lit >= 0, null, kTimeout);
+      await whenAlone(tab, () => window.Module?.page?.firstFrame.lit >= 0);
       const {any, lit} = await tab.evaluate(() => Module.page.firstFrame);
       times.push(any);
       litTimes.push(lit);
       await tab.close();
       tab = await browser.newTab(empty.url);
-      await sleep(kPageAlone);
-      await tab.waitFor(() => window.firstFrame >= 0, null, kTimeout);
+      await whenAlone(tab, () => window.firstFrame >= 0);
       floorTimes.push(await tab.evaluate(() => window.firstFrame));
       await tab.close();
     }
