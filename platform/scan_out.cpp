@@ -513,8 +513,9 @@ bool ScanOut::Update(const ScreenView& screen) {
   }
   if (planesChanged) ConvertPlanes(screen.Memory());  // marks the groups whose pair bytes changed
   if (modeChanged) changedGroups_.fill(0xFFFF);
-  // The groups that kept their pair bytes but hold a colour that changed.
-  if (changedColours) MarkGroupsWithColours(changedColours);
+  // The groups that kept their pair bytes but hold a colour that changed (after a mode change
+  // every group is marked already).
+  if (changedColours && !modeChanged) MarkGroupsWithColours(changedColours);
   pointerVisible_ = screen.PointerVisible();
   pointerX_ = screen.PointerX();
   pointerY_ = screen.PointerY();

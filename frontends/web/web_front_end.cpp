@@ -14,6 +14,11 @@ namespace {
 // clock's stops come at whole frames anyway.
 constexpr double kShortestSleepMs = 1.0;
 
+// A pixel (or colour) other than black, in either byte order.
+bool IsLit(uint32_t pixel) {
+  return (pixel & 0x00FFFFFFu) != 0;
+}
+
 }  // namespace
 
 void WebFrontEnd::Attach(platform::Machine& machine) {
@@ -65,7 +70,9 @@ uint64_t WebFrontEnd::WaitForInput(uint64_t now) {
 
 void WebFrontEnd::Present() {
   if (!scanOut_.Update(machine_->Screen()) && !fresh_) return;
-  scanOut_.ForEachChangedSpan(fresh_, [this](int first, int end) {
+  const auto& colours = scanOut_.Colours();
+  const bool anyColourLit = std::any_of(colours.begin(), colours.end(), IsLit);
+  scanOut_.ForEachChangedSpan(fresh_, [this, anyColourLit](int first, int end) {
     for (int y = first; y < end; y += kBandRows) {
       const int count = std::min(kBandRows, end - y);
       for (int row = 0; row < count; ++row) {
@@ -74,9 +81,11 @@ void WebFrontEnd::Present() {
                              band_.data() + row * platform::kScreenWidth, platform::kScreenWidth));
       }
       bool lit = false;
-      if (!litShown_) {
+      // While every colour is black (the intro's picture builds up unseen) no band is lit, and
+      // its pixels need no looking at.
+      if (!litShown_ && anyColourLit) {
         lit = litShown_ = std::any_of(band_.begin(), band_.begin() + count * platform::kScreenWidth,
-                                      [](uint32_t pixel) { return (pixel & 0x00FFFFFFu) != 0; });
+                                      IsLit);
       }
       page::Present(band_.data(), y, count, lit);
     }
