@@ -11,7 +11,8 @@
 // that its one inline script runs.
 //
 // The floors, measured in the same run: an empty canvas page (one black frame at its first
-// animation frame), and for memory also that page with what any installable page with a
+// animation frame; beside it, the same page with its script in a file, as the policy has the
+// reader load its own), and for memory also that page with what any installable page with a
 // toolbar has: a line of text (Chromium's font stack: about 5 MiB of its code paged in) and a
 // service worker that keeps its files (run in the page's own renderer).
 //
@@ -126,26 +127,34 @@ const results = {};
 // The floor the page is set against: an empty canvas page, the browser's own start of a page
 // that puts one black 640x480 frame on a canvas and does nothing more.
 const emptyFolder = mkdtempSync(path.join(tmpdir(), 'zintal-empty-'));
-const emptyPage = installable => `<!doctype html><title>empty</title>
-${installable ? '<p>A line of text, as on a toolbar.</p>' : ''}
-<canvas id="screen" width="640" height="480"></canvas><script>
-const context = document.getElementById('screen').getContext('2d');
+const emptyScript = installable => `const context = document.getElementById('screen').getContext('2d');
 const frame = new ImageData(640, 480);
 for (let i = 3; i < frame.data.length; i += 4) frame.data[i] = 255;
 requestAnimationFrame(() => { context.putImageData(frame, 0, 0); window.firstFrame = performance.now(); });
 ${installable ? "navigator.serviceWorker.register('sw.js').then(r => r.installing?.addEventListener(" +
-           "'statechange', e => window.workerState = e.target.state));" : ''}
-</script>`;
-writeFileSync(path.join(emptyFolder, 'index.html'), emptyPage(false));
+           "'statechange', e => window.workerState = e.target.state));" : ''}`;
+const emptyPage = (installable, script) => `<!doctype html><title>empty</title>
+${installable ? '<p>A line of text, as on a toolbar.</p>' : ''}
+<canvas id="screen" width="640" height="480"></canvas>${script}`;
+writeFileSync(path.join(emptyFolder, 'index.html'),
+              emptyPage(false, `<script>\n${emptyScript(false)}\n</script>`));
 mkdirSync(path.join(emptyFolder, 'installable'));
-writeFileSync(path.join(emptyFolder, 'installable/index.html'), emptyPage(true));
+writeFileSync(path.join(emptyFolder, 'installable/index.html'),
+              emptyPage(true, `<script>\n${emptyScript(true)}\n</script>`));
 writeFileSync(path.join(emptyFolder, 'installable/sw.js'), `
 self.addEventListener('install', e => e.waitUntil(caches.open('c').then(c => c.addAll(['./']))));
 self.addEventListener('fetch', e => e.respondWith(caches.match(e.request).then(r => r || fetch(e.request))));`);
 const empty = await serveSite(emptyFolder, {policy: false});
+// The empty canvas page as the reader's policy has a page load its script: from a file of its
+// own (one more round trip before the frame), served with the policy.
+const fileFolder = path.join(emptyFolder, 'script-in-a-file');
+mkdirSync(fileFolder);
+writeFileSync(path.join(fileFolder, 'index.html'), emptyPage(false, '<script src="frame.js"></script>'));
+writeFileSync(path.join(fileFolder, 'frame.js'), emptyScript(false));
+const emptyWithFile = await serveSite(fileFolder);
 
-// Navigation to the intro's first frame, and to the empty canvas page's frame, in turn, median
-// of seven fresh browsers each. Each browser is given a second to come up before it navigates:
+// Navigation to the intro's first frame, and to the empty canvas page's frame (its script inline,
+// then in a file of its own), in turn, median of seven fresh browsers each. Each browser is given a second to come up before it navigates:
 // its own start (the GPU and network processes, the first tab) would otherwise land on the
 // page's load, on either page alike, and on two cores that spread the floor alone over
 // 55-290 ms. The first frame is the first the page puts on its canvas (black:
@@ -154,7 +163,7 @@ const empty = await serveSite(emptyFolder, {policy: false});
 // HTML in hand, the program ready for an issue, the issue's bytes in hand.
 {
   const kRuns = 7;
-  const steps = {html: [], ready: [], issue: [], any: [], lit: []}, emptyTimes = [];
+  const steps = {html: [], ready: [], issue: [], any: [], lit: []}, emptyTimes = [], fileTimes = [];
   for (let run = 0; run < kRuns; ++run) {
     let {browser, close} = await launch();
     let page = await browser.newPage();
@@ -167,16 +176,19 @@ const empty = await serveSite(emptyFolder, {policy: false});
     }));
     for (const step of Object.keys(steps)) steps[step].push(at[step]);
     await close();
-    ({browser, close} = await launch());
-    page = await browser.newPage();
-    await page.waitForTimeout(kBrowserUp);
-    await page.goto(empty.url);
-    await whenAlone(page, () => window.firstFrame >= 0);
-    emptyTimes.push(await page.evaluate(() => window.firstFrame));
-    await close();
+    for (const [url, times] of [[empty.url, emptyTimes], [emptyWithFile.url, fileTimes]]) {
+      ({browser, close} = await launch());
+      page = await browser.newPage();
+      await page.waitForTimeout(kBrowserUp);
+      await page.goto(url);
+      await whenAlone(page, () => window.firstFrame >= 0);
+      times.push(await page.evaluate(() => window.firstFrame));
+      await close();
+    }
   }
   results.steps = steps;
   results.emptyFirstFrameRuns = emptyTimes;
+  results.fileFirstFrameRuns = fileTimes;
 }
 
 // Memory: the renderer of the empty canvas page, then of the reader on its contents page; CPU
@@ -309,6 +321,7 @@ for (const engine of chromiumOnly ? [] : kEngines) {
 }
 await server.stop();
 await empty.stop();
+await emptyWithFile.stop();
 rmSync(emptyFolder, {recursive: true, force: true});
 
 const line = (what, value, target) => console.log(`${what.padEnd(48)} ${value.padEnd(18)} ${target}`);
@@ -321,6 +334,11 @@ const emptyFirst = median(results.emptyFirstFrameRuns);
 line('navigation to the intro\'s first frame (ms)', median(steps.any).toFixed(0),
      `<= floor + 50 = ${(emptyFirst + 50).toFixed(0)}   (runs: ${runs(steps.any)}; floor, an ` +
      `empty canvas page: ${emptyFirst.toFixed(0)}, runs: ${runs(results.emptyFirstFrameRuns)})`);
+const fileFirst = median(results.fileFirstFrameRuns);
+line('  above the empty canvas page with its script in a file (ms)',
+     (median(steps.any) - fileFirst).toFixed(0),
+     `(that page, as the policy has the reader load its script: ${fileFirst.toFixed(0)}, ` +
+     `runs: ${runs(results.fileFirstFrameRuns)})`);
 line('  its first lit frame (ms)', median(steps.lit).toFixed(0), `(runs: ${runs(steps.lit)})`);
 line('  steps: HTML in hand, program ready, issue in hand (ms)',
      ['html', 'ready', 'issue'].map(step => median(steps[step]).toFixed(0)).join(', '),

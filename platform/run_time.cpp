@@ -1,7 +1,6 @@
 #include "platform/run_time.h"
 
 #include <cctype>
-#include <cstdio>
 #include <string>
 
 #include "platform/machine_internals.h"
@@ -60,9 +59,10 @@ void Halt(int exitCode) {
 void RunError(int code, Here here) {
   MachineInternals m(CurrentMachine());
   m.trace.Record(TraceKind::kRunError, static_cast<uint32_t>(code));
-  char number[8];
-  std::snprintf(number, sizeof number, "%03d", code);
-  m.runTime.WriteErr("Runtime error " + std::string(number) + " at " + PlaceName(here) + ".\n");
+  // At least three digits, zero-filled (no printf: the page's code would carry all of it).
+  std::string number = std::to_string(code);
+  if (code >= 0 && number.size() < 3) number.insert(0, 3 - number.size(), '0');
+  m.runTime.WriteErr("Runtime error " + number + " at " + PlaceName(here) + ".\n");
   throw ProgramEnd{code, true};
 }
 
