@@ -149,18 +149,19 @@ const empty = await serveSite(emptyFolder, {policy: false});
 // own (one more round trip before the frame), served with the policy.
 const fileFolder = path.join(emptyFolder, 'script-in-a-file');
 mkdirSync(fileFolder);
-writeFileSync(path.join(fileFolder, 'index.html'), emptyPage(false, '<script src="frame.js"></script>'));
+writeFileSync(path.join(fileFolder, 'index.html'),
+              emptyPage(false, '<script src="frame.js"></script>'));
 writeFileSync(path.join(fileFolder, 'frame.js'), emptyScript(false));
 const emptyWithFile = await serveSite(fileFolder);
 
 // Navigation to the intro's first frame, and to the empty canvas page's frame (its script inline,
-// then in a file of its own), in turn, median of seven fresh browsers each. Each browser is given a second to come up before it navigates:
-// its own start (the GPU and network processes, the first tab) would otherwise land on the
-// page's load, on either page alike, and on two cores that spread the floor alone over
-// 55-290 ms. The first frame is the first the page puts on its canvas (black:
-// the intro fades in from black, as the floor's frame is black); the first lit one, a few
-// frames into that fade, comes beside it, with the steps before the first frame: the page's
-// HTML in hand, the program ready for an issue, the issue's bytes in hand.
+// then in a file of its own), in turn, median of seven fresh browsers each. Each browser is
+// given a second to come up before it navigates: its own start (the GPU and network processes,
+// the first tab) would otherwise land on the page's load, on either page alike, and on two cores
+// that spread the floor alone over 55-290 ms. The first frame is the first the page puts on its
+// canvas (black: the intro fades in from black, as the floor's frame is black); the first lit
+// one, a few frames into that fade, comes beside it, with the steps before the first frame: the
+// page's HTML in hand, the program ready for an issue, the issue's bytes in hand.
 {
   const kRuns = 7;
   const steps = {html: [], ready: [], issue: [], any: [], lit: []}, emptyTimes = [], fileTimes = [];
